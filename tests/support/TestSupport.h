@@ -1,0 +1,47 @@
+#pragma once
+// Helpers shared by the test programs.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+
+// ../shared/fixtures beside the project, or empty when it is absent.
+std::filesystem::path SharedFixtures();
+// A third-party fixture file; skips the calling test when the folder or the file is missing.
+#define VELMORA_SHARED_FIXTURE(var, relative)                                                   \
+    const std::filesystem::path var = ::velmora::test::SharedFixtures() / (relative);          \
+    if (::velmora::test::SharedFixtures().empty() || !std::filesystem::exists(var))             \
+    GTEST_SKIP() << "shared fixture not available: " << (relative)
+
+// tests/fixtures in the source tree (small files this project made).
+std::filesystem::path OwnFixtures();
+// build/bin: the executables and the files installed beside them.
+std::filesystem::path BinFolder();
+
+// A fresh, empty folder removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+
+// Runs a shell command, returning its exit status and capturing standard output.
+int RunCommand(const std::string& command, std::string* output = nullptr);
+bool HaveTool(const std::string& name);
+
+} // namespace velmora::test

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: installs the Debian packages the build needs when they are
+# missing, then configures and builds into build/ (or $VELMORA_BUILD_DIR).
+set -euo pipefail
+
+# Packages for building and running the editor.
+VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libcli11-dev
+                  nlohmann-json3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# Extra packages for the test suite: a display server for screenshots and independent readers.
+VELMORA_TEST_PACKAGES=(xvfb xauth assimp-utils openscenegraph python3-pil imagemagick)
+
+velmora_missing_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    echo "${missing[@]:-}"
+}
+
+velmora_install() {
+    local missing
+    missing=$(velmora_missing_packages "$@")
+    [[ -z "$missing" ]] && return 0
+    local cmd="apt-get install -y --no-install-recommends $missing"
+    if [[ $(id -u) -eq 0 ]]; then
+        echo "Installing: $missing"
+        DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $cmd
+    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+        echo "Installing: $missing"
+        sudo DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        sudo DEBIAN_FRONTEND=noninteractive $cmd
+    else
+        echo "Velmora needs these Debian packages. Install them with:" >&2
+        echo "  sudo apt-get update && sudo $cmd" >&2
+        exit 1
+    fi
+}
+
+velmora_build() {
+    local dir=${VELMORA_BUILD_DIR:-build}
+    local jobs
+    jobs=$(nproc 2>/dev/null || echo 2)
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$jobs"
+}
