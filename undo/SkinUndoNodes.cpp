@@ -1,0 +1,303 @@
+#include "undo/SkinUndoNodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/Model.h"
+
+namespace velmora {
+
+std::vector<uint8_t> MarkSkinVertices(const TCompleteModel& model, int mode) {
+    std::vector<uint8_t> marks(std::size_t(std::max(model.num_st, 0)), 0);
+    if (model.skinVerts.size() < marks.size())
+        return marks;
+    if (mode == 0) {
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            marks[i] = model.skinVerts[i].selected ? 1 : 0;
+    } else if (mode == 1) {
+        for (const ModelTriangle& t : model.tris) {
+            if (!t.skinSelected)
+                continue;
+            for (int16_t s : t.st)
+                if (s >= 0 && std::size_t(s) < marks.size())
+                    marks[std::size_t(s)] = 1;
+        }
+    }
+    return marks;
+}
+
+void SkinMarksUndoNode::InitMarks(const std::string& recordName, TCompleteModel* model,
+                                  int mode) {
+    name = recordName;
+    target = model;
+    markCount = std::max(model->num_st, 0);
+    marks = MarkSkinVertices(*model, mode);
+}
+
+bool SkinMarksUndoNode::Fits() const {
+    return target && target->num_st == markCount && marks.size() == std::size_t(markCount) &&
+           target->skinVerts.size() >= std::size_t(markCount);
+}
+
+void SkinMarksUndoNode::CopyMarksTo(SkinMarksUndoNode& other) const {
+    other.target = target;
+    other.name = name;
+    other.marks = marks;
+    other.markCount = markCount;
+}
+
+// --- Move
+
+void SkinMoveUndoNode::Init(const std::string& recordName, TCompleteModel* model,
+                            const Double2& offset, int mode) {
+    InitMarks(recordName, model, mode);
+    delta = offset;
+}
+
+bool SkinMoveUndoNode::Apply() {
+    if (!Fits())
+        return false;
+    for (int i = 0; i < markCount; ++i) {
+        if (!marks[std::size_t(i)])
+            continue;
+        SkinVertex& v = target->skinVerts[std::size_t(i)];
+        v.s = float(double(v.s) + delta[0]);
+        v.t = float(double(v.t) + delta[1]);
+    }
+    return true;
+}
+
+std::unique_ptr<BaseUndoNode> SkinMoveUndoNode::Clone() const {
+    auto c = std::make_unique<SkinMoveUndoNode>();
+    CopyMarksTo(*c);
+    c->delta = delta;
+    return c;
+}
+
+void SkinMoveUndoNode::Capture() {
+    delta[0] = -delta[0];
+    delta[1] = -delta[1];
+}
+
+// --- Rotate
+
+void SkinRotateUndoNode::Init(const std::string& recordName, TCompleteModel* model,
+                              const Double2& centre, double rotation, int mode) {
+    InitMarks(recordName, model, mode);
+    pivot = centre;
+    angle = rotation;
+}
+
+bool SkinRotateUndoNode::Apply() {
+    if (!Fits())
+        return false;
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (int i = 0; i < markCount; ++i) {
+        if (!marks[std::size_t(i)])
+            continue;
+        SkinVertex& v = target->skinVerts[std::size_t(i)];
+        const double ds = double(v.s) - pivot[0], dt = double(v.t) - pivot[1];
+        v.s = float(pivot[0] + ds * c + dt * s);
+        v.t = float(pivot[1] + dt * c - ds * s);
+    }
+    return true;
+}
+
+std::unique_ptr<BaseUndoNode> SkinRotateUndoNode::Clone() const {
+    auto c = std::make_unique<SkinRotateUndoNode>();
+    CopyMarksTo(*c);
+    c->angle = angle;
+    c->pivot = pivot;
+    return c;
+}
+
+void SkinRotateUndoNode::Capture() { angle = -angle; }
+
+// --- Scale
+
+void SkinScaleUndoNode::Init(const std::string& recordName, TCompleteModel* model,
+                             const Double2& centre, const Double2& scale, int mode) {
+    InitMarks(recordName, model, mode);
+    pivot = centre;
+    factors = scale;
+}
+
+bool SkinScaleUndoNode::Apply() {
+    if (!Fits())
+        return false;
+    for (int i = 0; i < markCount; ++i) {
+        if (!marks[std::size_t(i)])
+            continue;
+        SkinVertex& v = target->skinVerts[std::size_t(i)];
+        v.s = float(pivot[0] + (double(v.s) - pivot[0]) * factors[0]);
+        v.t = float(pivot[1] + (double(v.t) - pivot[1]) * factors[1]);
+    }
+    return true;
+}
+
+std::unique_ptr<BaseUndoNode> SkinScaleUndoNode::Clone() const {
+    auto c = std::make_unique<SkinScaleUndoNode>();
+    CopyMarksTo(*c);
+    c->factors = factors;
+    c->pivot = pivot;
+    return c;
+}
+
+void SkinScaleUndoNode::Capture() {
+    if (factors[0] != 0 && factors[1] != 0) {
+        factors[0] = 1.0 / factors[0];
+        factors[1] = 1.0 / factors[1];
+    }
+}
+
+// --- Skin selection
+
+namespace {
+int SkinElementCount(const TCompleteModel& m, int mode) {
+    return mode == 0 ? m.num_st : (mode == 1 ? m.num_tris : 0);
+}
+} // namespace
+
+void SkinSelectUndoNode::Init(const std::string& recordName, TCompleteModel* model,
+                              int selectMode, const uint8_t* first, const uint8_t* second) {
+    name = recordName;
+    target = model;
+    mode = uint8_t(selectMode);
+    flagCount = std::max(SkinElementCount(*model, selectMode), 0);
+    otherFlags.assign(std::size_t(flagCount), 0);
+    flags.assign(std::size_t(flagCount), 0);
+    if (first)
+        std::copy(first, first + flagCount, otherFlags.begin());
+    if (second)
+        std::copy(second, second + flagCount, flags.begin());
+}
+
+bool SkinSelectUndoNode::Apply() {
+    if (!target || flags.empty() || otherFlags.empty() || (mode != 0 && mode != 1))
+        return false;
+    if (SkinElementCount(*target, mode) != flagCount)
+        return false;
+    if (mode == 0) {
+        const auto n = std::min(std::size_t(flagCount), target->skinVerts.size());
+        for (std::size_t i = 0; i < n; ++i)
+            target->skinVerts[i].selected = flags[i];
+    } else {
+        const auto n = std::min(std::size_t(flagCount), target->tris.size());
+        for (std::size_t i = 0; i < n; ++i)
+            target->tris[i].skinSelected = flags[i];
+    }
+    return true;
+}
+
+std::unique_ptr<BaseUndoNode> SkinSelectUndoNode::Clone() const {
+    auto c = std::make_unique<SkinSelectUndoNode>();
+    c->target = target;
+    c->name = name;
+    c->flags = flags;
+    c->otherFlags = otherFlags;
+    c->mode = mode;
+    c->flagCount = flagCount;
+    return c;
+}
+
+void SkinSelectUndoNode::Capture() {
+    if (!target || (mode != 0 && mode != 1))
+        return;
+    const int n = std::max(SkinElementCount(*target, mode), 0);
+    const std::size_t have = mode == 0 ? target->skinVerts.size() : target->tris.size();
+    if (have < std::size_t(n))
+        return;
+    otherFlags = flags;
+    flagCount = n;
+    flags.assign(std::size_t(n), 0);
+    if (n > 0)
+        target->GetFlags(flags.data(),
+                         mode == 0 ? FlagKind::SkinVertSelected : FlagKind::TriSkinSelected);
+    otherFlags.resize(std::size_t(n), 0);
+}
+
+// --- Skin mesh
+
+void SkinVertsUndoNode::Init(const std::string& recordName, TCompleteModel* model) {
+    name = recordName;
+    target = model;
+    Capture();
+}
+
+bool SkinVertsUndoNode::Apply() {
+    // The triangles carry model vertex indices too: never restore them onto another mesh.
+    if (!target || target->num_tris != savedNumTris)
+        return false;
+    target->skinVerts = savedSkinVerts;
+    target->tris = savedTris;
+    target->num_st = savedNumSt;
+    target->num_tris = savedNumTris;
+    return true;
+}
+
+std::unique_ptr<BaseUndoNode> SkinVertsUndoNode::Clone() const {
+    auto c = std::make_unique<SkinVertsUndoNode>();
+    c->target = target;
+    c->name = name;
+    c->savedSkinVerts = savedSkinVerts;
+    c->savedTris = savedTris;
+    c->savedNumSt = savedNumSt;
+    c->savedNumTris = savedNumTris;
+    return c;
+}
+
+void SkinVertsUndoNode::Capture() {
+    if (!target)
+        return;
+    savedSkinVerts = target->skinVerts;
+    savedTris = target->tris;
+    savedNumSt = int32_t(savedSkinVerts.size());
+    savedNumTris = int32_t(savedTris.size());
+}
+
+// --- Skin pixels
+
+void SkinPaintUndoNode::Init(const std::string& recordName, TCompleteModel* model, int skin) {
+    name = recordName;
+    target = model;
+    skinIndex = skin;
+    savedWidth = model->skinwidth;
+    savedHeight = model->skinheight;
+    savedPixels.clear();
+    if (skin >= 0 && skin < MaxSkins && skin < model->num_skins)
+        savedPixels = model->skinPixels[std::size_t(skin)];
+}
+
+bool SkinPaintUndoNode::Fits() const {
+    if (!target || skinIndex < 0 || skinIndex >= MaxSkins || skinIndex >= target->num_skins)
+        return false;
+    if (target->skinwidth != savedWidth || target->skinheight != savedHeight)
+        return false;
+    const auto bytes = std::size_t(std::max(savedWidth, 0)) * std::size_t(std::max(savedHeight, 0));
+    return savedPixels.size() == bytes && target->skinPixels[std::size_t(skinIndex)].size() == bytes;
+}
+
+bool SkinPaintUndoNode::Apply() {
+    if (!Fits())
+        return false;
+    target->skinPixels[std::size_t(skinIndex)] = savedPixels;
+    return true;
+}
+
+std::unique_ptr<BaseUndoNode> SkinPaintUndoNode::Clone() const {
+    auto c = std::make_unique<SkinPaintUndoNode>();
+    c->target = target;
+    c->name = name;
+    c->skinIndex = skinIndex;
+    c->savedWidth = savedWidth;
+    c->savedHeight = savedHeight;
+    c->savedPixels = savedPixels;
+    return c;
+}
+
+void SkinPaintUndoNode::Capture() {
+    if (Fits())
+        savedPixels = target->skinPixels[std::size_t(skinIndex)];
+}
+
+} // namespace velmora
