@@ -23,6 +23,8 @@ enum class Notification {
     RecentFilesChanged,
     ModelPropertiesChanged,
     SkinSizeChanged,    // the camera view's texture surface must follow skinwidth x skinheight
+    DocumentReplaced,   // New or a load replaced the document: clear the undo lists
+    ResetAnimationRange, // the animation range becomes the document's whole frame range
     Count
 };
 

@@ -1,0 +1,367 @@
+#include "formats/Aqm.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+constexpr int64_t HeaderBytes = 68;
+constexpr int64_t PaletteBytes = 768;
+constexpr int64_t SkinNameBytes = 64;
+constexpr int64_t SkinVertexBytes = 12;
+constexpr int64_t TriangleBytes = 40;
+constexpr int64_t FrameInfoBytes = 28;
+constexpr int64_t VertexBytes = 36;
+
+// ---- writing ------------------------------------------------------------------------------
+
+class ByteWriter {
+public:
+    std::vector<uint8_t> bytes;
+
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void U16(uint16_t v) {
+        U8(uint8_t(v & 0xFF));
+        U8(uint8_t(v >> 8));
+    }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            U8(uint8_t((v >> (8 * i)) & 0xFF));
+    }
+    void I16(int16_t v) { U16(uint16_t(v)); }
+    void I32(int32_t v) { U32(uint32_t(v)); }
+    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+    void Raw(const void* data, std::size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + n);
+    }
+    void Zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
+};
+
+void PutHeader(ByteWriter& w, const TCompleteModel& m) {
+    for (int32_t v : {m.ident, m.version, m.skinwidth, m.skinheight, m.framesize, m.num_skins,
+                      m.num_xyz, m.num_st, m.num_tris, m.num_glcmds, m.num_frames, m.ofs_skins,
+                      m.ofs_st, m.ofs_tris, m.ofs_frames, m.ofs_glcmds, m.ofs_end})
+        w.I32(v);
+}
+
+void PutVertex(ByteWriter& w, const ModelVertex& v) {
+    w.F32(v.x);
+    w.F32(v.y);
+    w.F32(v.z);
+    w.U8(v.selected);
+    w.U8(v.visible);
+    w.Zeros(2);
+    w.F32(1.0f); // reserved1
+    w.Zeros(16); // reserved2, reserved3
+}
+
+// The model's arrays may be shorter than its counts only through a fault elsewhere; a writer
+// must still produce exactly the layout the header promises, so missing records come out as
+// new ones.
+template <typename T> const T& At(const std::vector<T>& v, int i) {
+    static const T blank{};
+    return std::size_t(i) < v.size() ? v[std::size_t(i)] : blank;
+}
+
+bool WriteAll(std::ofstream& out, const ByteWriter& w) {
+    out.write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));
+    return bool(out);
+}
+
+bool WriteSections(std::ofstream& out, const TCompleteModel& m) {
+    ByteWriter w;
+    w.Raw("AQ2", 3);
+    PutHeader(w, m);
+    if (!WriteAll(out, w))
+        return false;
+
+    const std::size_t skinBytes =
+        m.num_skins > 0 ? std::size_t(std::max(m.skinwidth, 0)) * std::size_t(std::max(m.skinheight, 0))
+                        : 0;
+    for (int i = 0; i < m.num_skins && i < MaxSkins; ++i) {
+        w.bytes.clear();
+        w.Raw(m.skinPalettes[std::size_t(i)].data(), 768);
+        const auto& px = m.skinPixels[std::size_t(i)];
+        const std::size_t have = std::min(px.size(), skinBytes);
+        w.Raw(px.data(), have);
+        w.Zeros(skinBytes - have);
+        if (!WriteAll(out, w))
+            return false;
+    }
+
+    w.bytes.clear();
+    for (int i = 0; i < m.num_skins && i < MaxSkins; ++i)
+        w.Raw(m.skinNames[std::size_t(i)].data(), 64);
+    for (int i = 0; i < m.num_st; ++i) {
+        const SkinVertex& v = At(m.skinVerts, i);
+        w.F32(v.s);
+        w.F32(v.t);
+        w.U8(v.selected);
+        w.Zeros(3);
+    }
+    for (int i = 0; i < m.num_tris; ++i) {
+        const ModelTriangle& t = At(m.tris, i);
+        for (int16_t v : t.vert)
+            w.I16(v);
+        for (int16_t s : t.st)
+            w.I16(s);
+        for (float f : {t.centre.x, t.centre.y, t.centre.z, t.normal.x, t.normal.y, t.normal.z})
+            w.F32(f);
+        w.U8(t.selected);
+        w.U8(t.visible);
+        w.U8(t.skinSelected);
+        w.Zeros(1);
+    }
+    for (int i = 0; i < m.num_frames; ++i) {
+        const FrameInfo& f = At(m.frames, i);
+        w.Raw(f.name, 16);
+        w.Zeros(12);
+    }
+    if (!WriteAll(out, w))
+        return false;
+
+    for (int f = 0; f < m.num_frames && f < MaxFrames; ++f) {
+        w.bytes.clear();
+        const auto& verts = m.frameVerts[std::size_t(f)];
+        for (int i = 0; i < m.num_xyz; ++i)
+            PutVertex(w, At(verts, i));
+        if (!WriteAll(out, w))
+            return false;
+    }
+    return true;
+}
+
+std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
+    std::random_device rd;
+    const auto name = file.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp";
+    return file.parent_path() / name;
+}
+
+// ---- reading ------------------------------------------------------------------------------
+
+struct ReadFailure {};
+
+// Reads exact byte counts from the stream; a short read throws, caught once by ReadAqm.
+class ByteReader {
+public:
+    explicit ByteReader(std::istream& in) : in_(in) {}
+
+    void Fill(std::size_t n) {
+        buf_.resize(n);
+        pos_ = 0;
+        if (n == 0)
+            return;
+        in_.read(reinterpret_cast<char*>(buf_.data()), std::streamsize(n));
+        if (std::size_t(in_.gcount()) != n)
+            throw ReadFailure{};
+    }
+    uint8_t U8() {
+        if (pos_ >= buf_.size())
+            throw ReadFailure{};
+        return buf_[pos_++];
+    }
+    uint16_t U16() {
+        const uint16_t lo = U8();
+        return uint16_t(lo | uint16_t(U8()) << 8);
+    }
+    uint32_t U32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(U8()) << (8 * i);
+        return v;
+    }
+    int16_t I16() { return int16_t(U16()); }
+    int32_t I32() { return int32_t(U32()); }
+    float F32() { return std::bit_cast<float>(U32()); }
+    void Bytes(void* dst, std::size_t n) {
+        if (buf_.size() - pos_ < n)
+            throw ReadFailure{};
+        std::memcpy(dst, buf_.data() + pos_, n);
+        pos_ += n;
+    }
+    void Skip(std::size_t n) {
+        if (buf_.size() - pos_ < n)
+            throw ReadFailure{};
+        pos_ += n;
+    }
+
+private:
+    std::istream& in_;
+    std::vector<uint8_t> buf_;
+    std::size_t pos_ = 0;
+};
+
+bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+bool CountsValid(const TCompleteModel& m) {
+    if (!InRange(m.num_skins, 0, MaxSkins) || !InRange(m.num_frames, 0, MaxFrames) ||
+        !InRange(m.num_xyz, 0, MaxVertices) || !InRange(m.num_st, 0, MaxSkinVertices) ||
+        !InRange(m.num_tris, 0, MaxTriangles))
+        return false;
+    if (m.num_skins > 0 &&
+        (!InRange(m.skinwidth, 1, MaxSkinSize) || !InRange(m.skinheight, 1, MaxSkinSize)))
+        return false;
+    return true;
+}
+
+int64_t SizeFor(const TCompleteModel& m, bool palettes) {
+    const int64_t skinBytes =
+        m.num_skins > 0 ? int64_t(m.skinwidth) * int64_t(m.skinheight) : 0;
+    return 3 + HeaderBytes + int64_t(m.num_skins) * ((palettes ? PaletteBytes : 0) + skinBytes) +
+           int64_t(m.num_skins) * SkinNameBytes + int64_t(m.num_st) * SkinVertexBytes +
+           int64_t(m.num_tris) * TriangleBytes + int64_t(m.num_frames) * FrameInfoBytes +
+           int64_t(m.num_frames) * int64_t(m.num_xyz) * VertexBytes;
+}
+
+} // namespace
+
+int64_t AqmFileSize(const TCompleteModel& model) { return SizeFor(model, true); }
+
+bool WriteAqm(const TCompleteModel& model, const std::filesystem::path& file) {
+    const std::filesystem::path temp = TemporaryBeside(file);
+    bool ok = false;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        ok = WriteSections(out, model);
+        out.close();
+        ok = ok && !out.fail();
+    }
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(temp, file, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        std::filesystem::remove(temp, ec);
+    return ok;
+}
+
+bool ReadAqm(TCompleteModel& dest, const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    return ReadAqm(dest, in);
+}
+
+bool ReadAqm(TCompleteModel& dest, std::istream& in) {
+    // The length of what is left, so every promised size can be checked before allocating.
+    const std::istream::pos_type start = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(start);
+    if (start < 0 || end < start || !in)
+        return false;
+    const int64_t length = int64_t(end - start);
+
+    try {
+        ByteReader r(in);
+        r.Fill(3);
+        uint8_t magic[3];
+        r.Bytes(magic, 3);
+        if (magic[0] != 'A' || magic[1] != 'Q')
+            return false;
+        const bool palettes = magic[2] != 'M';
+
+        TCompleteModel scratch;
+        r.Fill(std::size_t(HeaderBytes));
+        for (int32_t* field : {&scratch.ident, &scratch.version, &scratch.skinwidth,
+                               &scratch.skinheight, &scratch.framesize, &scratch.num_skins,
+                               &scratch.num_xyz, &scratch.num_st, &scratch.num_tris,
+                               &scratch.num_glcmds, &scratch.num_frames, &scratch.ofs_skins,
+                               &scratch.ofs_st, &scratch.ofs_tris, &scratch.ofs_frames,
+                               &scratch.ofs_glcmds, &scratch.ofs_end})
+            *field = r.I32();
+        if (!CountsValid(scratch) || SizeFor(scratch, palettes) > length)
+            return false;
+        scratch.AllocateArrays(false);
+
+        const std::size_t skinBytes =
+            scratch.num_skins > 0 ? std::size_t(scratch.skinwidth) * std::size_t(scratch.skinheight)
+                                  : 0;
+        // Palettes reach the destination only once the whole file has been read.
+        std::vector<std::array<uint8_t, 768>> readPalettes(std::size_t(scratch.num_skins));
+        for (int i = 0; i < scratch.num_skins; ++i) {
+            if (palettes) {
+                r.Fill(768);
+                r.Bytes(readPalettes[std::size_t(i)].data(), 768);
+            }
+            r.Fill(skinBytes);
+            r.Bytes(scratch.skinPixels[std::size_t(i)].data(), skinBytes);
+        }
+
+        r.Fill(std::size_t(scratch.num_skins) * std::size_t(SkinNameBytes));
+        for (int i = 0; i < scratch.num_skins; ++i)
+            r.Bytes(scratch.skinNames[std::size_t(i)].data(), 64);
+
+        r.Fill(std::size_t(scratch.num_st) * std::size_t(SkinVertexBytes));
+        for (auto& v : scratch.skinVerts) {
+            v.s = r.F32();
+            v.t = r.F32();
+            v.selected = r.U8();
+            r.Skip(3);
+        }
+
+        r.Fill(std::size_t(scratch.num_tris) * std::size_t(TriangleBytes));
+        for (auto& t : scratch.tris) {
+            for (auto& v : t.vert) {
+                v = r.I16();
+                if (v < 0 || v >= scratch.num_xyz)
+                    return false;
+            }
+            for (auto& s : t.st) {
+                s = r.I16();
+                if (s < 0 || s >= scratch.num_st)
+                    return false;
+            }
+            t.centre.x = r.F32();
+            t.centre.y = r.F32();
+            t.centre.z = r.F32();
+            t.normal.x = r.F32();
+            t.normal.y = r.F32();
+            t.normal.z = r.F32();
+            t.selected = r.U8();
+            t.visible = r.U8();
+            t.skinSelected = r.U8();
+            r.Skip(1);
+        }
+
+        r.Fill(std::size_t(scratch.num_frames) * std::size_t(FrameInfoBytes));
+        for (auto& f : scratch.frames) {
+            r.Bytes(f.name, 16);
+            r.Skip(12);
+        }
+
+        for (int f = 0; f < scratch.num_frames; ++f) {
+            r.Fill(std::size_t(scratch.num_xyz) * std::size_t(VertexBytes));
+            for (auto& v : scratch.frameVerts[std::size_t(f)]) {
+                v.x = r.F32();
+                v.y = r.F32();
+                v.z = r.F32();
+                v.selected = r.U8();
+                v.visible = r.U8();
+                r.Skip(22); // padding and reserved fields
+            }
+        }
+
+        for (int i = 0; i < scratch.num_skins; ++i)
+            if (palettes)
+                dest.skinPalettes[std::size_t(i)] = readPalettes[std::size_t(i)];
+        dest.CopyFrom(scratch);
+        return true;
+    } catch (const ReadFailure&) {
+        return false;
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,26 @@
+#pragma once
+// The project format: the whole document except the working vertices, the bones and the
+// sequence table, record by record, little-endian.
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <string>
+
+#include "model/Model.h"
+
+namespace velmora {
+
+// Size in bytes of the file WriteAqm makes for the model.
+int64_t AqmFileSize(const TCompleteModel& model);
+
+// Writes a temporary file beside `file` and renames it over the old one only once every byte
+// and the close succeeded. False when anything failed; the old file is then left as it was.
+bool WriteAqm(const TCompleteModel& model, const std::filesystem::path& file);
+
+// Reads an "AQ2" (palettes) or older "AQM" (no palettes) file. Counts, indices and sizes are
+// checked before anything is allocated; on any failure dest, palettes included, is unchanged.
+bool ReadAqm(TCompleteModel& dest, const std::filesystem::path& file);
+bool ReadAqm(TCompleteModel& dest, std::istream& in);
+
+} // namespace velmora
