@@ -1,0 +1,449 @@
+#include "render/CameraView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "render/ColourScheme.h"
+#include "render/Surface.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int SelectedTickColour = 221;
+constexpr int BorderColour = 0;
+// More grid lines than this per axis would take forever to draw and show nothing useful.
+constexpr double MaxGridLines = 4096;
+
+const Vector3 Lights[3] = {{0.57735f, 0.57735f, 0.57735f},
+                           {-0.6666f, 0.6666f, 0.3333f},
+                           {0.08909f, -0.89087f, -0.445435f}};
+
+int LightsInUse(const RenderOptions& o) { return std::clamp(o.numLights, 1, 3); }
+
+double LightAt(const Vector3& n, int lights) {
+    double sum = 0;
+    for (int k = 0; k < lights; ++k) {
+        const double d = Dot(Lights[k], n);
+        if (d > 0)
+            sum += d;
+    }
+    return sum > 1 ? 1.0 : sum;
+}
+
+int32_t Trunc(float v) { return static_cast<int32_t>(v); } // values are saturated already
+
+int VertexCount(const TCompleteModel& m) {
+    return std::max(0, std::min(m.num_xyz, static_cast<int>(m.workVerts.size())));
+}
+int TriangleCount(const TCompleteModel& m) {
+    return std::max(0, std::min(m.num_tris, static_cast<int>(m.tris.size())));
+}
+
+// The skin a model is textured with: the chosen one when it has it, else skin 0, else none.
+const uint8_t* ChooseTexture(const TCompleteModel& m, int skinIndex) {
+    if (m.num_skins <= 0 || m.skinwidth <= 0 || m.skinheight <= 0)
+        return nullptr;
+    const int index = (skinIndex >= 0 && skinIndex < m.num_skins) ? skinIndex : 0;
+    if (index >= MaxSkins)
+        return nullptr;
+    const auto& pixels = m.skinPixels[std::size_t(index)];
+    const std::size_t need = std::size_t(m.skinwidth) * std::size_t(m.skinheight);
+    return pixels.size() >= need ? pixels.data() : nullptr;
+}
+
+// A point projected for drawing origin marks and grid lines: (trunc(w/2 + sx), trunc(h/2 + sy)).
+struct LinePoint {
+    int x = 0, y = 0;
+    float invDepth = 0;
+};
+bool ProjectForLine(const Vector3& p, const CameraProjection& cam, int hw, int hh,
+                    LinePoint& out) {
+    float sx, sy, d;
+    if (!CameraProject(p, cam, sx, sy, d))
+        return false;
+    out.x = static_cast<int>(float(hw) + sx);
+    out.y = static_cast<int>(float(hh) + sy);
+    out.invDepth = 1.0f / d;
+    return true;
+}
+
+void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour) {
+    const int hw = s.width >> 1, hh = s.height >> 1;
+    LinePoint ends[6];
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            Vector3 model;
+            model[axis] = side == 0 ? 5.0f : -5.0f;
+            const Vector3 p{-model.x, -model.y, model.z};
+            if (!ProjectForLine(p, cam, hw, hh, ends[axis * 2 + side]))
+                return;
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const LinePoint& a = ends[axis * 2];
+        const LinePoint& b = ends[axis * 2 + 1];
+        DrawLine3D(s, a.x, a.y, a.invDepth, b.x, b.y, b.invDepth, colour);
+    }
+}
+
+class RenderingFlag {
+public:
+    explicit RenderingFlag(ViewState* view) : view_(view) {
+        if (view_)
+            view_->rendering = true;
+    }
+    ~RenderingFlag() {
+        if (view_)
+            view_->rendering = false;
+    }
+    RenderingFlag(const RenderingFlag&) = delete;
+    RenderingFlag& operator=(const RenderingFlag&) = delete;
+
+private:
+    ViewState* view_;
+};
+
+} // namespace
+
+void SetRenderMode(RenderOptions& o, RenderMode mode) {
+    switch (mode) {
+    case RenderMode::Wireframe: o.fillMode = 0, o.surfaceMode = 1; break;
+    case RenderMode::Flat: o.fillMode = 1, o.surfaceMode = 0; break;
+    case RenderMode::Gouraud: o.fillMode = 2, o.surfaceMode = 0; break;
+    case RenderMode::Textured: o.fillMode = 0, o.surfaceMode = 2; break;
+    case RenderMode::TexturedGouraud: o.fillMode = 2, o.surfaceMode = 2; break;
+    }
+}
+
+RenderOptions GatherRenderOptions(const ViewMenus& menus, const ViewState& view) {
+    RenderOptions o;
+    SetRenderMode(o, menus.mode3D);
+    o.normals = menus.normals;
+    o.showGrid = menus.showGrid;
+    o.cullBackFaces = !menus.drawBackfaces3D;
+    o.showOrigin = menus.showOrigin;
+    o.showTicks = menus.vertexTicks;
+    o.selectMode = menus.selectMode;
+    o.camera = {view.centreX, view.centreY, view.centreZ, view.yaw,
+                view.pitch,   view.focalLength, view.distance};
+    o.numLights = menus.numLights;
+    o.gridSize = view.gridSize;
+    o.gridMin = view.gridMin;
+    o.gridMax = view.gridMax;
+    o.groundHeight = view.groundHeight;
+    return o;
+}
+
+CameraProjection CameraProjection::From(const CameraParams& c) {
+    CameraProjection p;
+    p.cx = float(c.centreX);
+    p.cy = float(c.centreY);
+    p.cz = float(c.centreZ);
+    p.cosYaw = float(std::cos(c.yaw));
+    p.sinYaw = float(std::sin(c.yaw));
+    p.cosPitch = float(std::cos(c.pitch));
+    p.sinPitch = float(std::sin(c.pitch));
+    p.focal = float(c.focalLength);
+    p.distance = float(c.distance);
+    return p;
+}
+
+bool CameraProject(const Vector3& p, const CameraProjection& cam, float& sx, float& sy,
+                   float& depth) {
+    const double a = double(p.x) + cam.cx;
+    const double b = double(p.y) + cam.cy;
+    const double c = double(p.z) + cam.cz;
+    const double x1 = a * cam.cosYaw + b * cam.sinYaw;
+    const double y1 = b * cam.cosYaw - a * cam.sinYaw;
+    const double d = c * cam.cosPitch + y1 * cam.sinPitch + cam.distance;
+    const double y2 = y1 * cam.cosPitch - c * cam.sinPitch;
+    if (!(d > 1.0) || !std::isfinite(d))
+        return false;
+    const double px = cam.focal * x1 / d;
+    const double py = cam.focal * y2 / d;
+    if (!std::isfinite(px) || !std::isfinite(py))
+        return false;
+    sx = float(std::clamp(px, -PaneCoordLimit, PaneCoordLimit));
+    sy = float(std::clamp(py, -PaneCoordLimit, PaneCoordLimit));
+    depth = float(d);
+    return true;
+}
+
+void ProjectedVertices::Reset(int count) {
+    const std::size_t n = static_cast<std::size_t>(std::max(0, count));
+    x.assign(n, 0);
+    y.assign(n, 0);
+    depth.assign(n, 0.0f);
+    projected.assign(n, 0);
+}
+
+void DrawGroundGrid(TDIBitmap8& s, const RenderOptions& o, int colour) {
+    const float step = o.gridSize, lo = o.gridMin, hi = o.gridMax, g = o.groundHeight;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(lo) || !std::isfinite(hi) ||
+        !std::isfinite(g) || (double(hi) - lo) / step > MaxGridLines)
+        return;
+    const CameraProjection cam = CameraProjection::From(o.camera);
+    const int hw = s.width >> 1, hh = s.height >> 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        // Each line is drawn at the value after the step while the value before it was
+        // below the maximum, so the line at the minimum itself is not drawn.
+        for (float before = lo; before < hi;) {
+            const float v = before + step;
+            if (!(v > before)) // the step vanished against the value: stop
+                break;
+            before = v;
+            for (float u = lo; u < hi;) {
+                const float u2 = u + step;
+                if (!(u2 > u))
+                    break;
+                const Vector3 a = pass == 0 ? Vector3{u, v, g} : Vector3{v, u, g};
+                const Vector3 b = pass == 0 ? Vector3{u2, v, g} : Vector3{v, u2, g};
+                LinePoint pa, pb;
+                if (ProjectForLine(a, cam, hw, hh, pa) && ProjectForLine(b, cam, hw, hh, pb))
+                    DrawLine3D(s, pa.x, pa.y, pa.invDepth, pb.x, pb.y, pb.invDepth, colour);
+                u = u2;
+            }
+        }
+    }
+}
+
+void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOptions& o,
+                         const ColourScheme& scheme, int skinIndex, ProjectedVertices& out) {
+    const int nv = VertexCount(m);
+    const int nt = TriangleCount(m);
+    const int hw = s.width >> 1, hh = s.height >> 1;
+    const CameraProjection cam = CameraProjection::From(o.camera);
+    const int lights = LightsInUse(o);
+
+    // 1. Projection of every working vertex.
+    out.Reset(nv);
+    std::vector<ScreenVertex> screen(static_cast<std::size_t>(nv));
+    for (int i = 0; i < nv; ++i) {
+        const ModelVertex& v = m.workVerts[std::size_t(i)];
+        float sx, sy, d;
+        if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d))
+            continue;
+        const std::size_t k = std::size_t(i);
+        out.projected[k] = 1;
+        out.x[k] = Trunc(sx);
+        out.y[k] = Trunc(sy);
+        out.depth[k] = d;
+        screen[k].sx = float(hw + out.x[k] + 1);
+        screen[k].sy = float(hh + out.y[k]);
+        screen[k].invDepth = 1.0f / d;
+    }
+
+    // 3. Vertex intensities from the mean of the normals of the triangles using each vertex.
+    {
+        std::vector<double> sum(static_cast<std::size_t>(nv) * 3, 0.0);
+        std::vector<int> uses(static_cast<std::size_t>(nv), 0);
+        for (int i = 0; i < nt; ++i) {
+            const ModelTriangle& t = m.tris[std::size_t(i)];
+            for (int16_t c : t.vert) {
+                if (c < 0 || c >= nv)
+                    continue;
+                const std::size_t k = std::size_t(c);
+                sum[k * 3] += t.normal.x;
+                sum[k * 3 + 1] += t.normal.y;
+                sum[k * 3 + 2] += t.normal.z;
+                ++uses[k];
+            }
+        }
+        for (int i = 0; i < nv; ++i) {
+            const std::size_t k = std::size_t(i);
+            if (uses[k] == 0)
+                continue;
+            const Vector3 n{float(sum[k * 3] / uses[k]), float(sum[k * 3 + 1] / uses[k]),
+                            float(sum[k * 3 + 2] / uses[k])};
+            const double light = LightAt(n, lights);
+            screen[k].intensity = static_cast<int32_t>(light * 32768.0 * 32768.0);
+        }
+    }
+
+    const uint8_t* texture = ChooseTexture(m, skinIndex);
+    if (texture && (s.texWidth != m.skinwidth || s.texHeight != m.skinheight))
+        s.SetTexture(m.skinwidth, m.skinheight);
+
+    const int wire = scheme.Colour(ColourEntry::Wireframe3D);
+    const int face = scheme.Colour(ColourEntry::Face3D);
+    const int selOutline = scheme.Colour(ColourEntry::FaceSelectionOutline);
+    const int selFace = scheme.Colour(ColourEntry::FaceSelection);
+    const int selTint = scheme.Colour(ColourEntry::TexturedSelection);
+    const int normalHi = scheme.Colour(ColourEntry::NormalHilight);
+    const int normalLo = scheme.Colour(ColourEntry::NormalLolight);
+    const Vector3 centre{cam.cx, cam.cy, cam.cz};
+    const int numSt = static_cast<int>(std::min<std::size_t>(
+        m.skinVerts.size(), static_cast<std::size_t>(std::max(0, m.num_st))));
+
+    for (int i = 0; i < nt; ++i) {
+        const ModelTriangle& t = m.tris[std::size_t(i)];
+        // 2. Which triangles are drawn.
+        bool ok = t.visible != 0;
+        for (int16_t c : t.vert)
+            ok = ok && c >= 0 && c < nv && out.projected[std::size_t(c)];
+        if (!ok)
+            continue;
+        if (o.cullBackFaces &&
+            !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch, cam.sinPitch, centre,
+                            cam.distance) > 0))
+            continue;
+
+        ScreenPoint corners[3];
+        ScreenVertex sv[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t v = std::size_t(t.vert[k]);
+            corners[k] = {hw + out.x[v], hh + out.y[v]};
+            sv[k] = screen[v];
+        }
+        auto faceColour = [&](int row) {
+            const double light = LightAt(t.normal, lights);
+            const int column = static_cast<int>(light * 128);
+            return int(s.shadeTable[std::size_t(row) * 256 + std::size_t(column)]);
+        };
+        auto setTexels = [&] {
+            for (int k = 0; k < 3; ++k) {
+                const int st = t.st[k];
+                if (st >= 0 && st < numSt) {
+                    sv[k].s = m.skinVerts[std::size_t(st)].s;
+                    sv[k].t = m.skinVerts[std::size_t(st)].t;
+                }
+            }
+        };
+
+        const bool selected = o.selectMode == SelectFaces && t.selected;
+        if (o.surfaceMode == 1) {
+            DrawPolygon(s, corners, 3, selected ? selOutline : wire);
+        } else if (selected) {
+            setTexels();
+            if (o.fillMode == 2)
+                FillTriangleGouraud(s, &sv[0], &sv[1], &sv[2], selFace);
+            else if (o.fillMode == 1)
+                FillTriangleFlat(s, &sv[0], &sv[1], &sv[2], faceColour(selFace));
+            if (o.surfaceMode == 2 && texture)
+                FillTriangleTint(s, &sv[0], &sv[1], &sv[2], texture, selTint);
+        } else {
+            setTexels();
+            if (o.surfaceMode == 0) {
+                if (o.fillMode == 2)
+                    FillTriangleGouraud(s, &sv[0], &sv[1], &sv[2], face);
+                else if (o.fillMode == 1)
+                    FillTriangleFlat(s, &sv[0], &sv[1], &sv[2], faceColour(face));
+            } else if (o.surfaceMode == 2 && texture) {
+                if (o.fillMode == 2)
+                    FillTriangleTexturedGouraud(s, &sv[0], &sv[1], &sv[2], texture);
+                else if (o.fillMode == 0)
+                    FillTriangleTextured(s, &sv[0], &sv[1], &sv[2], texture);
+            }
+        }
+
+        if (o.normals == 2 || (o.normals == 1 && t.selected)) {
+            const Vector3 c = t.centre;
+            const Vector3 e = t.centre - t.normal * 3.0;
+            float csx, csy, cd, esx, esy, ed;
+            if (CameraProject({-c.x, -c.y, c.z}, cam, csx, csy, cd) &&
+                CameraProject({-e.x, -e.y, e.z}, cam, esx, esy, ed)) {
+                const int sx = hw + Trunc(csx), sy = hh + Trunc(csy);
+                const int ex = Trunc(float(hw) + esx - float(sx));
+                const int ey = Trunc(float(hh) + esy - float(sy));
+                DrawLine(s, sx, sy, sx + (ex >> 1), sy + (ey >> 1), normalHi);
+                DrawLine(s, sx + (ex >> 1), sy + (ey >> 1), sx + ex, sy + ey, normalLo);
+            }
+        }
+    }
+
+    // 6. Vertex marks.
+    if (o.showTicks) {
+        const int tick = scheme.Colour(ColourEntry::Tick);
+        for (int i = 0; i < nv; ++i) {
+            const ModelVertex& v = m.workVerts[std::size_t(i)];
+            if (!v.visible || !out.projected[std::size_t(i)])
+                continue;
+            const int x = hw + out.x[std::size_t(i)], y = hh + out.y[std::size_t(i)];
+            const int colour =
+                (o.selectMode == SelectVertices && v.selected) ? SelectedTickColour : tick;
+            DrawLine(s, x, y - 2, x, y + 2, colour);
+            DrawLine(s, x - 2, y, x + 2, y, colour);
+        }
+    } else if (o.selectMode == SelectVertices) {
+        const int colour = scheme.Colour(ColourEntry::VertexSelection);
+        for (int i = 0; i < nv; ++i) {
+            const ModelVertex& v = m.workVerts[std::size_t(i)];
+            if (v.visible && v.selected && out.projected[std::size_t(i)])
+                s.PutPixel(hw + out.x[std::size_t(i)], hh + out.y[std::size_t(i)], colour);
+        }
+    }
+}
+
+int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const RenderOptions& o,
+                     const ColourScheme& scheme, const CameraScene& scene,
+                     ProjectedVertices& projected) {
+    const auto start = std::chrono::steady_clock::now();
+    const RenderingFlag flag(scene.view);
+
+    if (s.zBuffer)
+        std::fill(s.zBuffer, s.zBuffer + s.PixelBytes(), 0.0f);
+    s.Clear(scheme.Colour(ColourEntry::Background3D));
+
+    if (scene.referenceModel) {
+        const int texW = s.texWidth, texH = s.texHeight;
+        s.SetTexture(scene.referenceModel->skinwidth, scene.referenceModel->skinheight);
+        ProjectedVertices scratch;
+        RenderModelInCamera(s, *scene.referenceModel, o, scheme, scene.skinIndex, scratch);
+        s.SetTexture(texW, texH);
+    }
+
+    if (o.showGrid)
+        DrawGroundGrid(s, o, scheme.Colour(ColourEntry::Grid3D));
+    if (o.showOrigin)
+        DrawOrigin(s, CameraProjection::From(o.camera), scheme.Colour(ColourEntry::Origin));
+
+    const int hw = s.width >> 1, hh = s.height >> 1;
+    if (document.num_xyz <= 0) {
+        projected.Reset(0);
+    } else {
+        RenderModelInCamera(s, document, o, scheme, scene.skinIndex, projected);
+
+        const ToolOverlay& ov = scene.overlay;
+        const int box = scheme.Colour(ColourEntry::SelectBox);
+        auto place = [&](const Vector3& p) {
+            return ScreenPoint{static_cast<int32_t>(std::clamp(
+                                   double(hw) + p.x, -PaneCoordLimit, PaneCoordLimit)),
+                               static_cast<int32_t>(std::clamp(
+                                   double(hh) + p.y, -PaneCoordLimit, PaneCoordLimit))};
+        };
+        auto corner = [&](int k, ScreenPoint& pt) {
+            const int v = ov.corners[k];
+            if (!projected.IsProjected(v))
+                return false;
+            pt = {hw + projected.x[std::size_t(v)], hh + projected.y[std::size_t(v)]};
+            return true;
+        };
+        if (ov.pane == ViewPane::CameraView) {
+            const ScreenPoint a = place(ov.anchor);
+            ScreenPoint c0, c1;
+            if (ov.kind == OverlayKind::BuildFaceSecond && corner(0, c0)) {
+                DrawLine(s, c0.x, c0.y, a.x, a.y, box);
+            } else if (ov.kind == OverlayKind::BuildFaceThird) {
+                const bool have0 = corner(0, c0), have1 = corner(1, c1);
+                if (have0 && have1)
+                    DrawLine(s, c0.x, c0.y, c1.x, c1.y, box);
+                if (have0)
+                    DrawLine(s, c0.x, c0.y, a.x, a.y, box);
+                if (have1)
+                    DrawLine(s, c1.x, c1.y, a.x, a.y, box);
+            } else if (ov.kind == OverlayKind::SelectBox) {
+                const ScreenPoint r = place(ov.release);
+                DrawRect(s, a.x, a.y, r.x, r.y, box);
+            }
+        }
+    }
+
+    DrawRect(s, 0, 0, s.width - 1, s.height - 1, BorderColour);
+
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10);
+}
+
+} // namespace velmora
