@@ -1,0 +1,399 @@
+#include "formats/DocumentCommands.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "formats/Aqm.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* ModelFilter = "Quake Models (*.MD2, *.AQM, *.MDL)|*.MD2;*.AQM;*.MDL";
+constexpr const char* AqmFilter = "Advanced Quake Models (*.AQM)|*.AQM";
+
+std::string FolderOf(const std::string& file) {
+    return std::filesystem::path(file).parent_path().string();
+}
+
+std::string FormatGeneral4(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4g", v);
+    return buf;
+}
+
+} // namespace
+
+FileChooser OpenModelChooser(const std::string& initialFolder) {
+    FileChooser c;
+    c.title = "Open File for Editing...";
+    c.filter = ModelFilter;
+    c.defaultExt = "MD2";
+    c.initialFolder = initialFolder;
+    c.mustExist = true;
+    return c;
+}
+
+FileChooser SaveChooser(const std::string& initialFolder, const std::string& proposedName) {
+    FileChooser c;
+    c.title = "Save to AQM File...";
+    c.filter = AqmFilter;
+    c.defaultExt = "AQM";
+    c.initialFolder = initialFolder;
+    c.fileName = proposedName;
+    c.overwritePrompt = true;
+    return c;
+}
+
+double AverageTriangleArea(const TCompleteModel& m) {
+    if (m.tris.empty())
+        return 0.0;
+    double total = 0.0;
+    for (const auto& t : m.tris) {
+        bool inRange = true;
+        for (int16_t v : t.vert)
+            inRange = inRange && v >= 0 && std::size_t(v) < m.workVerts.size();
+        if (!inRange)
+            continue;
+        const Vector3 a = m.workVerts[std::size_t(t.vert[0])].Pos();
+        const Vector3 b = m.workVerts[std::size_t(t.vert[1])].Pos();
+        const Vector3 c = m.workVerts[std::size_t(t.vert[2])].Pos();
+        const double e1x = double(b.x) - a.x, e1y = double(b.y) - a.y, e1z = double(b.z) - a.z;
+        const double e2x = double(c.x) - a.x, e2y = double(c.y) - a.y, e2z = double(c.z) - a.z;
+        const double nx = e1y * e2z - e1z * e2y;
+        const double ny = e1z * e2x - e1x * e2z;
+        const double nz = e1x * e2y - e1y * e2x;
+        total += 0.5 * std::sqrt(nx * nx + ny * ny + nz * nz);
+    }
+    return total / double(m.tris.size());
+}
+
+DocumentCommands::DocumentCommands(DocumentState& state, Platform& platform, Notifier& notifier)
+    : state_(state), platform_(platform), notifier_(notifier) {}
+
+// ---- reading --------------------------------------------------------------------------------
+
+bool DocumentCommands::ReadInto(TCompleteModel& dest, const std::string& file) {
+    ModelFileContext ctx = context_;
+    ctx.basePath = state_.basePath;
+    // Only the document's skins are shown through the camera surface's palette.
+    if (&dest != &state_.document)
+        ctx.cameraSurface = nullptr;
+    return ReadModelFile(file, dest, platform_, ctx);
+}
+
+void DocumentCommands::ShowLoadError(const std::string& file) {
+    platform_.ShowError("Error Loading file: " + file);
+}
+
+void DocumentCommands::ShowFrame0(TCompleteModel& model) {
+    model.Interpolate(0, -1);
+    for (auto& v : model.workVerts)
+        v.selected = 0;
+}
+
+void DocumentCommands::UpdateAllNormals() {
+    state_.document.UpdateNormals();
+    if (state_.referenceModel)
+        state_.referenceModel->UpdateNormals();
+}
+
+void DocumentCommands::AfterLoad(const std::string& file, bool merge) {
+    TCompleteModel& doc = state_.document;
+    state_.currentFrame = 0;
+    if (!merge) {
+        // Bones and undo records were made for the model that is gone.
+        doc.bones.Clear();
+        Post(Notification::DocumentReplaced);
+    }
+    Post(Notification::FrameCountChanged);
+    doc.BuildSequences();
+    Post(Notification::AnimationsChanged);
+    Post(Notification::RefreshFrameLabels);
+    if (!merge)
+        state_.exportDefaultName = file;
+    ShowFrame0(doc);
+    UpdateAllNormals();
+    Post(Notification::SelectionChanged);
+    if (!merge) {
+        state_.fileName = file;
+        // A game file is not a project: Save asks where the project goes.
+        state_.saveNeedsName = !IsAqmFile(file);
+    }
+    Post(Notification::RefreshTitle);
+    AddRecentFile(file);
+    // A merged document differs from every file on disk.
+    state_.modified = merge;
+    Post(Notification::ReloadSkin);
+    Post(Notification::SkinSizeChanged);
+}
+
+bool DocumentCommands::LoadDocument(const std::string& file, bool merge) {
+    platform_.SetBusy(true);
+    Post(Notification::StopPlayback);
+    bool ok = false;
+    if (!merge) {
+        ok = ReadInto(state_.document, file);
+        if (!ok)
+            ShowLoadError(file);
+    } else {
+        const ModelFileFormat* format = FindModelFileFormat(std::filesystem::path(file));
+        // Edits of the current frame live in the working vertices until stored.
+        state_.document.StoreWorkingVerts(state_.currentFrame);
+        std::string error;
+        ModelFileContext ctx = context_;
+        ctx.basePath = state_.basePath;
+        ok = format && MergeModel(state_.document, file, format->mergeKind, platform_, ctx, &error);
+        if (!ok)
+            platform_.ShowError(error.empty() ? "Error Loading file: " + file : error);
+    }
+    if (ok)
+        AfterLoad(file, merge);
+    platform_.SetBusy(false);
+    return ok;
+}
+
+// ---- the save prompt and saving -------------------------------------------------------------
+
+bool DocumentCommands::SavePrompt() {
+    if (!state_.modified)
+        return true;
+    switch (platform_.AskYesNoCancel("Save Changes", "Do you wish to save your changes?")) {
+    case Answer::Cancel:
+        return false;
+    case Answer::No:
+        return true;
+    case Answer::Yes:
+        // Go on only when the changes really reached a file.
+        return SaveAsClick() == 1;
+    }
+    return false;
+}
+
+bool DocumentCommands::SaveTo(const std::string& file) {
+    if (!WriteAqm(state_.document, file)) {
+        platform_.ShowError("Could not save file: " + file);
+        return false;
+    }
+    AddRecentFile(file);
+    state_.modified = false;
+    state_.saveNeedsName = false;
+    Post(Notification::RefreshTitle);
+    return true;
+}
+
+int DocumentCommands::SaveCommon(bool alwaysAsk) {
+    const bool untitled = state_.fileName == UntitledName;
+    if (alwaysAsk || untitled || state_.saveNeedsName) {
+        std::string proposed;
+        if (state_.saveNeedsName)
+            proposed = std::filesystem::path(state_.fileName).stem().string() + ".AQM";
+        else if (!untitled)
+            proposed = std::filesystem::path(state_.fileName).filename().string();
+        const auto chosen = platform_.ChooseSaveFile(SaveChooser(state_.InitialFolder(), proposed));
+        if (!chosen || chosen->empty())
+            return 0;
+        state_.lastFolder = FolderOf(*chosen);
+        state_.fileName = *chosen;
+        state_.saveNeedsName = false;
+        Post(Notification::RefreshTitle);
+    }
+    Post(Notification::StopPlayback);
+    state_.document.StoreWorkingVerts(state_.currentFrame);
+    return SaveTo(state_.fileName) ? 1 : 0;
+}
+
+int DocumentCommands::SaveClick() { return SaveCommon(false); }
+
+int DocumentCommands::SaveAsClick() { return SaveCommon(true); }
+
+// ---- New, Open, Merge, recent and dropped files ---------------------------------------------
+
+int DocumentCommands::NewClick() {
+    if (!SavePrompt())
+        return 0;
+    TCompleteModel& doc = state_.document;
+    doc.FreeArrays();
+    doc.ident = IdentIDPO;
+    doc.version = 6;
+    doc.skinwidth = 320;
+    doc.skinheight = 200;
+    // A new document carries nothing of a game file it never came from.
+    doc.framesize = doc.num_glcmds = 0;
+    doc.ofs_skins = doc.ofs_st = doc.ofs_tris = doc.ofs_frames = doc.ofs_glcmds = doc.ofs_end = 0;
+    doc.num_skins = 1;
+    doc.num_xyz = 0;
+    doc.num_st = 1;
+    doc.num_tris = 0;
+    doc.num_frames = 1;
+    doc.AllocateArrays(false);
+    SetFixedName(doc.frames[0].name, "Frame 1");
+    doc.bones.Clear();
+    doc.BuildSequences();
+
+    state_.currentFrame = 0;
+    state_.fileName = UntitledName;
+    state_.saveNeedsName = false;
+    Post(Notification::ReloadSkin);
+    Post(Notification::DocumentReplaced);
+    Post(Notification::FrameCountChanged);
+    Post(Notification::AnimationsChanged);
+    Post(Notification::RefreshFrameLabels);
+    Post(Notification::SkinSizeChanged);
+    Post(Notification::RefreshTitle);
+    Post(Notification::RepaintViews);
+    return 1;
+}
+
+int DocumentCommands::OpenClick() {
+    if (!SavePrompt())
+        return 0;
+    const auto chosen = platform_.ChooseOpenFile(OpenModelChooser(state_.InitialFolder()));
+    if (chosen && !chosen->empty()) {
+        const std::string file = *chosen;
+        // The model open until now becomes the (hidden) reference model.
+        state_.reference.CopyFrom(state_.document);
+        state_.reference.skinPalettes = state_.document.skinPalettes;
+        state_.referenceModel = nullptr;
+        LoadDocument(file, false);
+        state_.lastFolder = FolderOf(file);
+    }
+    Post(Notification::RefreshTitle);
+    Post(Notification::FrameCountChanged);
+    Post(Notification::RefreshFrameLabels);
+    Post(Notification::ReloadSkin);
+    Post(Notification::FitAll);
+    Post(Notification::RepaintViews);
+    return chosen ? 1 : 0;
+}
+
+int DocumentCommands::MergeClick() {
+    const auto chosen = platform_.ChooseOpenFile(OpenModelChooser(state_.InitialFolder()));
+    if (!chosen || chosen->empty())
+        return 0;
+    const std::string file = *chosen;
+    LoadDocument(file, true);
+    state_.lastFolder = FolderOf(file);
+    Post(Notification::RefreshTitle);
+    Post(Notification::RefreshFrameLabels);
+    Post(Notification::FitAll);
+    Post(Notification::RepaintViews);
+    return 1;
+}
+
+int DocumentCommands::MRUItemAnyClick(int index) {
+    if (index < 0 || index >= RecentCount || state_.recentFiles[std::size_t(index)].empty())
+        return 0;
+    // A copy: loading moves the entry to the top of the list.
+    const std::string file = state_.recentFiles[std::size_t(index)];
+    return FilesDropped({file});
+}
+
+int DocumentCommands::FilesDropped(const std::vector<std::string>& files) {
+    if (files.empty() || files.front().empty())
+        return 0;
+    if (!SavePrompt())
+        return 0;
+    const std::string file = files.front();
+    state_.reference.CopyFrom(state_.document);
+    state_.reference.skinPalettes = state_.document.skinPalettes;
+    state_.referenceModel = nullptr;
+    LoadDocument(file, false);
+    Post(Notification::RefreshTitle);
+    Post(Notification::ResetAnimationRange);
+    Post(Notification::RefreshFrameLabels);
+    Post(Notification::FitAll);
+    Post(Notification::RepaintViews);
+    return 1;
+}
+
+// ---- the reference model --------------------------------------------------------------------
+
+int DocumentCommands::ChooseReferenceModelClick() {
+    const auto chosen = platform_.ChooseOpenFile(OpenModelChooser(state_.basePath));
+    if (!chosen || chosen->empty())
+        return 0;
+    const std::string file = *chosen;
+    TCompleteModel& doc = state_.document;
+    // The document goes back to frame 0 below: keep what the working vertices hold.
+    doc.StoreWorkingVerts(state_.currentFrame);
+    if (ReadInto(state_.reference, file)) {
+        state_.currentFrame = 0;
+        ShowFrame0(state_.reference);
+        doc.Interpolate(0, -1);
+        UpdateAllNormals();
+    } else {
+        ShowLoadError(file);
+    }
+    state_.referenceModel = &state_.reference;
+    Post(Notification::ResetAnimationRange);
+    Post(Notification::RefreshFrameLabels);
+    Post(Notification::FitAll);
+    UpdateAllNormals();
+    Post(Notification::RepaintViews);
+    return 1;
+}
+
+int DocumentCommands::ClearReferenceModelClick() {
+    state_.referenceModel = nullptr;
+    Post(Notification::RepaintViews);
+    return 1;
+}
+
+int DocumentCommands::ShowReferenceModelClick() {
+    state_.referenceModel = state_.referenceModel ? nullptr : &state_.reference;
+    if (state_.referenceModel)
+        state_.reference.UpdateNormals();
+    Post(Notification::RepaintViews);
+    return 1;
+}
+
+// ---- recent files and properties ------------------------------------------------------------
+
+void DocumentCommands::AddRecentFile(const std::string& name) {
+    if (name.empty())
+        return;
+    auto& list = state_.recentFiles;
+    std::size_t i = 0;
+    while (i < list.size() && list[i] != name)
+        ++i;
+    if (i == list.size())
+        i = list.size() - 1; // not listed: the last entry drops out
+    for (; i > 0; --i)
+        list[i] = list[i - 1];
+    list[0] = name;
+    Post(Notification::RecentFilesChanged);
+}
+
+std::vector<std::string> DocumentCommands::RecentCaptions() const {
+    std::vector<std::string> captions(RecentCount);
+    if (!RecentBreakVisible())
+        return captions;
+    for (int i = 0; i < RecentCount; ++i)
+        if (!state_.recentFiles[std::size_t(i)].empty())
+            captions[std::size_t(i)] =
+                "&" + std::to_string(i + 1) + "  " + state_.recentFiles[std::size_t(i)];
+    return captions;
+}
+
+bool DocumentCommands::RecentBreakVisible() const { return !state_.recentFiles[0].empty(); }
+
+std::vector<std::string> DocumentCommands::ModelPropertiesLines() const {
+    const TCompleteModel& m = state_.document;
+    return {
+        "File Name: " + state_.fileName,
+        " ",
+        "ID: " + std::to_string(m.ident),
+        "Version: " + std::to_string(m.version),
+        "Number of Skins: " + std::to_string(m.num_skins),
+        "Skin Width: " + std::to_string(m.skinwidth),
+        "Skin Height: " + std::to_string(m.skinheight),
+        "Number of Vertices: " + std::to_string(m.num_xyz),
+        "Number of Skin Vertices: " + std::to_string(m.num_st),
+        "Number of Faces: " + std::to_string(m.num_tris),
+        "Number of Frames: " + std::to_string(m.num_frames),
+        "Average Size of Triangles: " + FormatGeneral4(AverageTriangleArea(m)),
+    };
+}
+
+} // namespace velmora
