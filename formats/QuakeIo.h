@@ -1,0 +1,110 @@
+#pragma once
+// Little-endian byte reading and writing for the Quake model readers and writers. The reader
+// throws Truncated when a read would pass the end; each file reader catches it once.
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmora::quake {
+
+struct Truncated {};
+
+class ByteReader {
+public:
+    ByteReader(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::size_t Pos() const { return pos_; }
+    std::size_t Size() const { return size_; }
+    std::size_t Remaining() const { return size_ - pos_; }
+    void Seek(std::size_t pos) {
+        if (pos > size_)
+            throw Truncated{};
+        pos_ = pos;
+    }
+    void Skip(std::size_t n) {
+        Need(n);
+        pos_ += n;
+    }
+    uint8_t U8() {
+        Need(1);
+        return data_[pos_++];
+    }
+    int16_t I16() {
+        Need(2);
+        const auto v = uint16_t(data_[pos_] | (data_[pos_ + 1] << 8));
+        pos_ += 2;
+        return int16_t(v);
+    }
+    uint32_t U32() {
+        Need(4);
+        const uint32_t v = uint32_t(data_[pos_]) | (uint32_t(data_[pos_ + 1]) << 8) |
+                           (uint32_t(data_[pos_ + 2]) << 16) | (uint32_t(data_[pos_ + 3]) << 24);
+        pos_ += 4;
+        return v;
+    }
+    int32_t I32() { return int32_t(U32()); }
+    float F32() {
+        const uint32_t bits = U32();
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+    void Bytes(void* dst, std::size_t n) {
+        Need(n);
+        if (n)
+            std::memcpy(dst, data_ + pos_, n);
+        pos_ += n;
+    }
+    const uint8_t* Here() const { return data_ + pos_; }
+
+private:
+    void Need(std::size_t n) const {
+        if (n > size_ - pos_)
+            throw Truncated{};
+    }
+    const uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+class ByteWriter {
+public:
+    std::vector<uint8_t> bytes;
+
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void I16(int16_t v) {
+        const auto u = uint16_t(v);
+        bytes.push_back(uint8_t(u & 0xFF));
+        bytes.push_back(uint8_t(u >> 8));
+    }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t((v >> (8 * i)) & 0xFF));
+    }
+    void I32(int32_t v) { U32(uint32_t(v)); }
+    void F32(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        U32(bits);
+    }
+    void Bytes(const void* src, std::size_t n) {
+        const auto* p = static_cast<const uint8_t*>(src);
+        bytes.insert(bytes.end(), p, p + n);
+    }
+    void Zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
+};
+
+// Reads at most maxBytes from the start of a file. False when it cannot be opened or read.
+bool ReadFilePrefix(const std::filesystem::path& file, uint64_t maxBytes,
+                    std::vector<uint8_t>& out);
+// The size of a file, or -1 when it is not a readable regular file.
+int64_t FileSize(const std::filesystem::path& file);
+
+// Writes the bytes to a temporary file beside the target, checks every write and the close,
+// then renames it over the target, so a failure never leaves a half-written file behind.
+bool WriteFileReplacing(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+
+} // namespace velmora::quake
