@@ -3,6 +3,7 @@
 // stored bottom-up (the top image row is the last in memory), the depth buffer top-down.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,13 +52,13 @@ public:
     // Pixel (x, y) with y = 0 the top row; 0 when outside the image.
     uint8_t GetPixel(int x, int y) const;
     // Address of pixel (x, y); no bounds check.
-    uint8_t* PixelAddress(int x, int y) const { return pixels + (rows - 1 - y) * pitch + x; }
+    uint8_t* PixelAddress(int x, int y) const {
+        return pixels + std::ptrdiff_t(rows - 1 - y) * pitch + x;
+    }
     int NearestColour(int r, int g, int b) const;
 
     // The image as RGB through colourTable: width x height x 3 bytes, top row first.
     std::vector<uint8_t> RgbImage() const;
-    // The same for the rows as stored by ReadPCX (first file row at offset 0).
-    std::vector<uint8_t> RgbImageTopDown() const;
 
     std::size_t PixelBytes() const { return static_cast<std::size_t>(pitch) * static_cast<std::size_t>(rows); }
 

@@ -1,0 +1,646 @@
+#include "render/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "render/Surface.h"
+
+namespace velmora {
+
+namespace {
+
+// Off-surface stretches shorter than this are stepped through one step at a time, exactly as
+// drawing them would accumulate; longer ones (only absurd coordinates make them) are jumped.
+constexpr int64_t kExactSkip = int64_t(1) << 16;
+constexpr int64_t kBig = int64_t(1) << 62;
+
+// Truncation toward zero that saturates instead of overflowing; NaN gives 0.
+int64_t Trunc64(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= double(kBig))
+        return kBig;
+    if (v <= -double(kBig))
+        return -kBig;
+    return int64_t(v);
+}
+
+int32_t Trunc32(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+int Sign(int64_t v) { return (v > 0) - (v < 0); }
+
+bool Drawable(const TDIBitmap8& s) { return s.pixels && s.width > 0 && s.rows > 0; }
+
+// The Bresenham walk of the line primitives, with the position at any step available in
+// closed form, so that the stretch of the walk that lies on the surface can be found without
+// stepping through the rest.
+struct LineWalk {
+    int64_t x0 = 0, y0 = 0;
+    int64_t xs = 0, ys = 0;   // step directions
+    int64_t major = 0;        // steps taken: |dx| for x-major walks, |dy| otherwise
+    int64_t minor = 0;        // the other axis' length
+    bool xMajor = true;
+
+    LineWalk(int64_t x1, int64_t y1, int64_t x2, int64_t y2) : x0(x1), y0(y1) {
+        const int64_t dx = x2 - x1, dy = y2 - y1;
+        const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        xs = Sign(dx);
+        ys = Sign(dy);
+        xMajor = ady < adx;
+        major = xMajor ? adx : ady;
+        minor = xMajor ? ady : adx;
+    }
+
+    // Number of minor-axis steps taken before step n.
+    int64_t MinorSteps(int64_t n) const {
+        const __int128 s = __int128(major >> 1) + __int128(n) * minor;
+        return s > 0 ? int64_t((s - 1) / major) : 0;
+    }
+    int64_t Err(int64_t n) const {
+        return int64_t(__int128(major >> 1) + __int128(n) * minor -
+                       __int128(MinorSteps(n)) * major);
+    }
+    int64_t X(int64_t n) const { return x0 + xs * (xMajor ? n : MinorSteps(n)); }
+    int64_t Y(int64_t n) const { return y0 + ys * (xMajor ? MinorSteps(n) : n); }
+};
+
+// First n in [lo, hi) for which pred holds, pred being false then true; hi when none.
+template <class Pred> int64_t FirstTrue(int64_t lo, int64_t hi, Pred pred) {
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (pred(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// Steps [first, last) of the walk whose coordinate f(n) (monotone, moving in direction dir)
+// lies in [0, limit).
+template <class F>
+std::pair<int64_t, int64_t> InsideSteps(int64_t count, int64_t dir, int64_t limit, F f) {
+    if (dir > 0)
+        return {FirstTrue(0, count, [&](int64_t n) { return f(n) >= 0; }),
+                FirstTrue(0, count, [&](int64_t n) { return f(n) >= limit; })};
+    if (dir < 0)
+        return {FirstTrue(0, count, [&](int64_t n) { return f(n) < limit; }),
+                FirstTrue(0, count, [&](int64_t n) { return f(n) < 0; })};
+    const int64_t v = f(0);
+    return v >= 0 && v < limit ? std::pair<int64_t, int64_t>{0, count}
+                               : std::pair<int64_t, int64_t>{0, 0};
+}
+
+// Visits the steps of the walk that fall on a W x H area, in order: plot(x, y, n).
+template <class Plot> void WalkInside(const LineWalk& w, int64_t W, int64_t H, Plot&& plot) {
+    const int64_t count = w.major;
+    if (count == 0)
+        return;
+    const auto xr = InsideSteps(count, w.xs, W, [&](int64_t n) { return w.X(n); });
+    const auto yr = InsideSteps(count, w.ys, H, [&](int64_t n) { return w.Y(n); });
+    const int64_t first = std::max(xr.first, yr.first);
+    const int64_t last = std::min(xr.second, yr.second);
+    if (first >= last)
+        return;
+    int64_t x = w.X(first), y = w.Y(first), err = w.Err(first);
+    for (int64_t n = first; n < last; ++n) {
+        plot(x, y, n);
+        err += w.minor;
+        if (w.xMajor) {
+            x += w.xs;
+            if (err > w.major) {
+                err -= w.major;
+                y += w.ys;
+            }
+        } else {
+            y += w.ys;
+            if (err > w.major) {
+                err -= w.major;
+                x += w.xs;
+            }
+        }
+    }
+}
+
+bool Rejected(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t W, int64_t H) {
+    return (x1 < 0 && x2 < 0) || (x1 >= W && x2 >= W) || (y1 < 0 && y2 < 0) ||
+           (y1 >= H && y2 >= H);
+}
+
+} // namespace
+
+void DrawLine(TDIBitmap8& surface, int ix1, int iy1, int ix2, int iy2, int colour) {
+    if (!Drawable(surface))
+        return;
+    const int64_t W = surface.width, H = surface.rows;
+    int64_t x1 = ix1, y1 = iy1, x2 = ix2, y2 = iy2;
+    if (Rejected(x1, y1, x2, y2, W, H))
+        return;
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (x1 == x2) {
+        if (y1 < 0) y1 = 0;
+        if (y2 < 0) y2 = 0;
+        if (y1 >= H) y1 = H - 1;
+        if (y2 >= H) y2 = H;
+    } else if (y1 == y2) {
+        if (x1 < 0) x1 = 0;
+        if (x2 < 0) x2 = 0;
+        if (x1 >= W) x1 = W - 1;
+        if (x2 >= W) x2 = W - 1;
+    } else {
+        const double m = double(y2 - y1) / double(x2 - x1);
+        const double b = double(y1) - m * double(x1);
+        if (x1 < 0) { x1 = 0; y1 = Trunc64(b); }
+        if (x2 < 0) { x2 = 0; y2 = Trunc64(b); }
+        if (x1 >= W) { x1 = W - 1; y1 = Trunc64(b + double(W - 1) * m); }
+        if (x2 >= W) { x2 = W - 1; y2 = Trunc64(b + double(W - 1) * m); }
+        if (y1 < 0) { y1 = 0; x1 = Trunc64(-b / m); }
+        if (y2 < 0) { y2 = 0; x2 = Trunc64(-b / m); }
+        if (y1 >= H) { y1 = H - 1; x1 = Trunc64((double(H - 1) - b) / m); }
+        if (y2 >= H) { y2 = H - 1; x2 = Trunc64((double(H - 1) - b) / m); }
+    }
+    const uint8_t c = uint8_t(colour & 0xFF);
+    WalkInside(LineWalk(x1, y1, x2, y2), W, H,
+               [&](int64_t x, int64_t y, int64_t) { *surface.PixelAddress(int(x), int(y)) = c; });
+}
+
+void DrawRect(TDIBitmap8& surface, int x1, int y1, int x2, int y2, int colour) {
+    DrawLine(surface, x1, y1, x2, y1, colour);
+    DrawLine(surface, x1, y1, x1, y2, colour);
+    DrawLine(surface, x2, y1, x2, y2, colour);
+    DrawLine(surface, x1, y2, x2, y2, colour);
+}
+
+void DrawPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colour) {
+    if (!points || n <= 0)
+        return;
+    for (int i = n - 1; i >= 1; --i)
+        DrawLine(surface, points[i].x, points[i].y, points[i - 1].x, points[i - 1].y, colour);
+    DrawLine(surface, points[0].x, points[0].y, points[n - 1].x, points[n - 1].y, colour);
+}
+
+void FillPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colour) {
+    if (!Drawable(surface) || !points || n <= 0)
+        return;
+    const int64_t H = surface.rows, pitch = surface.pitch;
+    int64_t ymin = points[0].y, ymax = points[0].y;
+    for (int i = 1; i < n; ++i) {
+        ymin = std::min<int64_t>(ymin, points[i].y);
+        ymax = std::max<int64_t>(ymax, points[i].y);
+    }
+    if (ymin < 0) ymin = 0;
+    if (ymin >= H) ymin = H - 1;
+    if (ymax < 0) ymin = 0;
+    if (ymax >= H) ymax = H - 1;
+    const int64_t rowCount = ymax - ymin;
+    if (rowCount <= 0)
+        return;
+    std::vector<int64_t> left(std::size_t(rowCount), pitch), right(std::size_t(rowCount), 0);
+    // Only whether a point lies left of column 0 or right of the last column matters once the
+    // ends are clamped, so visited columns are kept to [-1, pitch].
+    auto visit = [&](int64_t x, int64_t y) {
+        const std::size_t r = std::size_t(y - ymin);
+        x = std::clamp<int64_t>(x, -1, pitch);
+        left[r] = std::min(left[r], x);
+        right[r] = std::max(right[r], x);
+    };
+    for (int i = 0; i < n; ++i) {
+        const ScreenPoint& a = points[i];
+        const ScreenPoint& b = points[i + 1 < n ? i + 1 : 0];
+        const LineWalk w(a.x, a.y, b.x, b.y);
+        const int64_t count = w.major;
+        if (count == 0)
+            continue;
+        auto rowOf = [&](int64_t s) { return w.Y(s) - ymin; };
+        const auto range = InsideSteps(count, w.ys, rowCount, rowOf);
+        if (w.xMajor) {
+            // Many steps can share a row: take each row's first and last step.
+            for (int64_t s = range.first; s < range.second;) {
+                const int64_t y = w.Y(s);
+                const int64_t end = FirstTrue(s, range.second, [&](int64_t k) { return w.Y(k) != y; });
+                visit(w.X(s), y);
+                visit(w.X(end - 1), y);
+                s = end;
+            }
+        } else {
+            for (int64_t s = range.first; s < range.second; ++s)
+                visit(w.X(s), w.Y(s));
+        }
+    }
+    const uint8_t c = uint8_t(colour & 0xFF);
+    for (int64_t r = 0; r < rowCount; ++r) {
+        const int64_t l = std::max<int64_t>(left[std::size_t(r)], 0);
+        const int64_t rt = std::min<int64_t>(right[std::size_t(r)], pitch - 1);
+        if (rt <= l)
+            continue;
+        uint8_t* row = surface.PixelAddress(0, int(ymin + r));
+        std::fill(row + l + 1, row + rt + 1, c);
+    }
+}
+
+void DrawLine3D(TDIBitmap8& surface, int ix1, int iy1, float invDepth1, int ix2, int iy2,
+                float invDepth2, int colour) {
+    if (!Drawable(surface) || !surface.zBuffer)
+        return;
+    const int64_t W = surface.width, H = surface.rows;
+    if (Rejected(ix1, iy1, ix2, iy2, W, H))
+        return;
+    const LineWalk w(ix1, iy1, ix2, iy2);
+    if (w.major == 0)
+        return;
+    const float dz = (invDepth2 - invDepth1) / float(w.major);
+    const uint8_t c = uint8_t(colour & 0xFF);
+    float z = invDepth1;
+    int64_t at = 0; // the step z belongs to
+    WalkInside(w, W, H, [&](int64_t x, int64_t y, int64_t n) {
+        if (n - at > kExactSkip) {
+            z = float(double(invDepth1) + double(n) * double(dz));
+            at = n;
+        }
+        for (; at < n; ++at)
+            z += dz;
+        float& depth = surface.zBuffer[y * surface.pitch + x];
+        if (z > depth) {
+            depth = z;
+            *surface.PixelAddress(int(x), int(y)) = c;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Triangles
+
+namespace {
+
+enum class Fill { Flat, Gouraud, Textured, TexturedGouraud, Pick };
+
+struct Edge {
+    int from = 0, to = 0;
+    int64_t count = 0;
+    float sx = 0, s = 0, t = 0, z = 0;
+    int64_t i = 0;
+    float dsx = 0, ds = 0, dt = 0, dz = 0;
+    int64_t di = 0;
+
+    void Start(const ScreenVertex* const v[3], int a, int b) {
+        from = a;
+        to = b;
+        const ScreenVertex& p = *v[a];
+        const ScreenVertex& q = *v[b];
+        count = Trunc64(double(q.sy - p.sy));
+        sx = p.sx;
+        s = p.s;
+        t = p.t;
+        z = p.invDepth;
+        i = p.intensity;
+        dsx = ds = dt = dz = 0;
+        di = 0;
+        if (count != 0) {
+            const float n = float(count);
+            dsx = (q.sx - p.sx) / n;
+            ds = (q.s - p.s) / n;
+            dt = (q.t - p.t) / n;
+            dz = (q.invDepth - p.invDepth) / n;
+            di = (int64_t(q.intensity) - int64_t(p.intensity)) / count;
+        }
+    }
+    void Step() {
+        sx += dsx;
+        s += ds;
+        t += dt;
+        z += dz;
+        i += di;
+    }
+    void Skip(int64_t k) {
+        if (k <= kExactSkip) {
+            for (int64_t j = 0; j < k; ++j)
+                Step();
+            return;
+        }
+        sx = float(double(sx) + double(k) * double(dsx));
+        s = float(double(s) + double(k) * double(ds));
+        t = float(double(t) + double(k) * double(dt));
+        z = float(double(z) + double(k) * double(dz));
+        i += k * di;
+    }
+};
+
+bool Finite(const ScreenVertex& v, bool textured) {
+    return std::isfinite(v.sx) && std::isfinite(v.sy) && std::isfinite(v.invDepth) &&
+           (!textured || (std::isfinite(v.s) && std::isfinite(v.t)));
+}
+
+// The shared set-up and edge walk of every fill; span(row, edgeA, edgeB) draws one row.
+template <class Span>
+void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
+                  const ScreenVertex* v2, bool textured, Span&& span) {
+    if (!Drawable(surface) || !surface.zBuffer || !v0 || !v1 || !v2)
+        return;
+    const ScreenVertex* const v[3] = {v0, v1, v2};
+    for (const ScreenVertex* p : v)
+        if (!Finite(*p, textured))
+            return;
+    int top = 0;
+    for (int k = 1; k < 3; ++k)
+        if (v[k]->sy < v[top]->sy)
+            top = k;
+    auto next = [](int k) { return k == 2 ? 0 : k + 1; };
+    auto prev = [](int k) { return k == 0 ? 2 : k - 1; };
+    Edge a, b;
+    a.Start(v, top, next(top));
+    b.Start(v, top, prev(top));
+    const int64_t H = surface.rows;
+    int64_t row = Trunc64(double(v[top]->sy));
+    int switches = 0;
+    for (;;) {
+        while (a.count != 0 && b.count != 0) {
+            // A negative count never reaches 0: the rows left are those of the other edge.
+            const int64_t left = a.count < 0 ? (b.count < 0 ? -1 : b.count)
+                                             : (b.count < 0 ? a.count : std::min(a.count, b.count));
+            if (left < 0 || row >= H)
+                return;
+            if (row < 0) {
+                const int64_t k = std::min(left, -row);
+                a.Skip(k);
+                b.Skip(k);
+                a.count -= k;
+                b.count -= k;
+                row += k;
+                continue;
+            }
+            span(row, a, b);
+            --a.count;
+            --b.count;
+            ++row;
+            a.Step();
+            b.Step();
+        }
+        if (a.count == 0) {
+            a.Start(v, a.to, next(a.to));
+            ++switches;
+        }
+        if (b.count == 0) {
+            b.Start(v, b.to, prev(b.to));
+            ++switches;
+        }
+        if (switches >= 2)
+            return;
+    }
+}
+
+int32_t ClampIntensity(int64_t i) {
+    return int32_t(std::clamp<int64_t>(i, 0, FullIntensity - 1));
+}
+
+struct SpanEnd {
+    float x, s, t, z;
+    int32_t i;
+};
+
+// Non-negative remainder.
+inline int32_t Wrap(int32_t v, int32_t m) {
+    const int32_t r = v % m;
+    return r < 0 ? r + m : r;
+}
+
+template <Fill kind>
+void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int colour,
+              const uint8_t* texture, int32_t* records) {
+    constexpr bool kTextured = kind == Fill::Textured || kind == Fill::TexturedGouraud || kind == Fill::Pick;
+    constexpr bool kLit = kind == Fill::Gouraud || kind == Fill::TexturedGouraud;
+    const float W = float(surf.width);
+    SpanEnd p1{ea.sx, ea.s, ea.t, ea.z, 0}, p2{eb.sx, eb.s, eb.t, eb.z, 0};
+    if constexpr (kLit) {
+        p1.i = ClampIntensity(ea.i);
+        p2.i = ClampIntensity(eb.i);
+    }
+    if (!std::isfinite(p1.x) || !std::isfinite(p2.x))
+        return;
+    if ((p1.x < 0 && p2.x < 0) || (p1.x >= W && p2.x >= W))
+        return;
+    if (p2.x < p1.x)
+        std::swap(p1, p2);
+    const float dx = p2.x - p1.x;
+    float ds = 0, dt = 0, dz = 0;
+    int32_t di = 0;
+    int64_t count = 1;
+    int64_t first = 0;
+    if (dx == 0) {
+        if constexpr (kind == Fill::Textured)
+            return;
+        first = Trunc64(p1.x);
+    } else {
+        if constexpr (kTextured) {
+            ds = (p2.s - p1.s) / dx;
+            dt = (p2.t - p1.t) / dx;
+        }
+        dz = (p2.z - p1.z) / dx;
+        if constexpr (kLit)
+            di = Trunc32(float(p2.i - p1.i) / dx);
+        if (p1.x < 0) {
+            if constexpr (kTextured) {
+                p1.s -= p1.x * ds;
+                p1.t -= p1.x * dt;
+            }
+            p1.z -= p1.x * dz;
+            if constexpr (kLit)
+                p1.i = Trunc32(float(p1.i) - p1.x * float(di));
+            p1.x = 0;
+        }
+        first = Trunc64(p1.x);
+        const float e = p2.x < W ? p2.x : W - 1;
+        count = Trunc64(e - p1.x) + 1;
+    }
+    // Rounding must never carry a span past the surface.
+    first = std::clamp<int64_t>(first, 0, surf.width - 1);
+    count = std::min<int64_t>(count, surf.width - first);
+    if (count <= 0)
+        return;
+
+    uint8_t* prow = surf.PixelAddress(0, int(row));
+    float* zrow = surf.zBuffer + row * surf.pitch;
+    int32_t* rrow = records ? records + row * surf.pitch : nullptr;
+    float z = p1.z;
+
+    int32_t i = p1.i;
+    bool clampI = false;
+    if constexpr (kLit) {
+        const int64_t iLast = int64_t(i) + (count - 1) * int64_t(di);
+        clampI = i < 0 || i >= FullIntensity || iLast < 0 || iLast >= FullIntensity;
+    }
+    auto lit = [&](int32_t value) { return clampI ? ClampIntensity(value) : value; };
+
+    if constexpr (!kTextured) {
+        const uint8_t c = uint8_t(colour & 0xFF);
+        const uint8_t* shadeRow = surf.shadeTable.data() + 256 * c;
+        for (int64_t x = first; x < first + count; ++x) {
+            if (z > zrow[x]) {
+                zrow[x] = z;
+                if constexpr (kind == Fill::Flat)
+                    prow[x] = c;
+                else
+                    prow[x] = shadeRow[lit(i) >> 23];
+            }
+            z += dz;
+            if constexpr (kLit)
+                i = int32_t(uint32_t(i) + uint32_t(di));
+        }
+    } else {
+        const int32_t tw = surf.texWidth, th = surf.texHeight;
+        const int32_t* offsets = surf.rowOffsets.data();
+        // 32-bit fixed point that wraps like the hardware would; the texel is then clamped.
+        uint32_t u = uint32_t(Trunc32(p1.s * 65536.0f));
+        uint32_t vv = uint32_t(Trunc32(p1.t * 65536.0f));
+        const uint32_t du = uint32_t(Trunc32(ds * 65536.0f));
+        const uint32_t dv = uint32_t(Trunc32(dt * 65536.0f));
+        // Whether every texel of the span is inside the texture without wrapping or clamping.
+        auto inside = [&](uint32_t start, uint32_t step, int32_t limit, bool inclusive) {
+            const int64_t a = int32_t(start);
+            const int64_t b = a + (count - 1) * int64_t(int32_t(step));
+            if (b < std::numeric_limits<int32_t>::min() || b > std::numeric_limits<int32_t>::max())
+                return false;
+            const int64_t lo = std::min(a, b) >> 16, hi = std::max(a, b) >> 16;
+            return lo >= 0 && (inclusive ? hi <= limit : hi < limit);
+        };
+        const bool fast = inside(u, du, tw, false) && inside(vv, dv, th, true);
+        for (int64_t x = first; x < first + count; ++x) {
+            if (z > zrow[x]) {
+                int32_t col = int32_t(u) >> 16;
+                int32_t r = int32_t(vv) >> 16;
+                if (!fast) {
+                    col = Wrap(col, tw);
+                    r = std::clamp(r, 0, th);
+                }
+                const int32_t offset = offsets[r] + col;
+                const uint8_t texel = texture[offset];
+                zrow[x] = z;
+                if constexpr (kind == Fill::TexturedGouraud)
+                    prow[x] = surf.shadeTable[std::size_t(texel) * 256 + std::size_t(lit(i) >> 22)];
+                else
+                    prow[x] = texel;
+                if constexpr (kind == Fill::Pick)
+                    if (rrow)
+                        rrow[x] = offset;
+            }
+            u += du;
+            vv += dv;
+            z += dz;
+            if constexpr (kLit)
+                i = int32_t(uint32_t(i) + uint32_t(di));
+        }
+    }
+}
+
+bool TextureReady(const TDIBitmap8& s, const uint8_t* texture) {
+    return texture && s.texWidth > 0 && s.texHeight > 0 &&
+           s.rowOffsets.size() == std::size_t(s.texHeight) + 1;
+}
+
+template <Fill kind>
+void FillTriangle(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
+                  const ScreenVertex* v2, int colour, const uint8_t* texture, int32_t* records) {
+    constexpr bool kTextured = kind == Fill::Textured || kind == Fill::TexturedGouraud || kind == Fill::Pick;
+    if (kTextured && !TextureReady(surface, texture))
+        return;
+    WalkTriangle(surface, v0, v1, v2, kTextured, [&](int64_t row, const Edge& a, const Edge& b) {
+        DrawSpan<kind>(surface, row, a, b, colour, texture, records);
+    });
+}
+
+} // namespace
+
+void FillTriangleFlat(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
+                      const ScreenVertex* v2, int colour) {
+    FillTriangle<Fill::Flat>(surface, v0, v1, v2, colour, nullptr, nullptr);
+}
+
+void FillTriangleGouraud(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
+                         const ScreenVertex* v2, int colour) {
+    FillTriangle<Fill::Gouraud>(surface, v0, v1, v2, colour, nullptr, nullptr);
+}
+
+void FillTriangleTextured(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
+                          const ScreenVertex* v2, const uint8_t* texture) {
+    FillTriangle<Fill::Textured>(surface, v0, v1, v2, 0, texture, nullptr);
+}
+
+void FillTriangleTexturedGouraud(TDIBitmap8& surface, const ScreenVertex* v0,
+                                 const ScreenVertex* v1, const ScreenVertex* v2,
+                                 const uint8_t* texture) {
+    FillTriangle<Fill::TexturedGouraud>(surface, v0, v1, v2, 0, texture, nullptr);
+}
+
+void FillTrianglePick(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
+                      const ScreenVertex* v2, const uint8_t* texture, int32_t* texelRecords) {
+    FillTriangle<Fill::Pick>(surface, v0, v1, v2, 0, texture, texelRecords);
+}
+
+void FillTriangleTint(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
+                      const ScreenVertex* v2, const uint8_t* texture, int base) {
+    if (!TextureReady(surface, texture))
+        return;
+    const int32_t tw = surface.texWidth, th = surface.texHeight;
+    const int64_t pitch = surface.pitch;
+    WalkTriangle(surface, v0, v1, v2, true, [&](int64_t row, const Edge& a, const Edge& b) {
+        SpanEnd p1{a.sx, a.s, a.t, a.z, 0}, p2{b.sx, b.s, b.t, b.z, 0};
+        if (!std::isfinite(p1.x) || !std::isfinite(p2.x))
+            return;
+        if (p2.x < p1.x)
+            std::swap(p1, p2);
+        const float dx = p2.x - p1.x;
+        if (dx == 0)
+            return;
+        const float ds = (p2.s - p1.s) / dx, dt = (p2.t - p1.t) / dx, dz = (p2.z - p1.z) / dx;
+        int64_t x = Trunc64(p1.x);
+        const int64_t end = std::min<int64_t>(Trunc64(p2.x), pitch);
+        float s = p1.s, t = p1.t, z = p1.z;
+        if (x < 0) {
+            // Columns left of the surface are only stepped over.
+            const int64_t k = std::min(-x, std::max<int64_t>(end - x, 0));
+            if (k <= kExactSkip) {
+                for (int64_t j = 0; j < k; ++j) {
+                    s += ds;
+                    t += dt;
+                    z += dz;
+                }
+            } else {
+                s = float(double(s) + double(k) * double(ds));
+                t = float(double(t) + double(k) * double(dt));
+                z = float(double(z) + double(k) * double(dz));
+            }
+            x += k;
+        }
+        uint8_t* prow = surface.PixelAddress(0, int(row));
+        float* zrow = surface.zBuffer + row * pitch;
+        for (; x < end; ++x) {
+            if (z > zrow[x]) {
+                const int32_t col = Wrap(Trunc32(s), tw);
+                const int32_t r = std::clamp(Trunc32(t), 0, th);
+                const uint8_t texel = texture[surface.rowOffsets[std::size_t(r)] + col];
+                const uint8_t* entry = surface.colourTable + 4 * texel;
+                const int grey = (entry[2] + entry[1] + entry[0]) / 3;
+                prow[x] = uint8_t((base + (grey >> 4)) & 0xFF);
+                zrow[x] = z;
+            }
+            s += ds;
+            t += dt;
+            z += dz;
+        }
+    });
+}
+
+} // namespace velmora
