@@ -1,0 +1,78 @@
+#include "cli/ConsolePlatform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+namespace velmora::cli {
+
+namespace {
+class SilentProgress : public ProgressDisplay {
+public:
+    void SetLabel(const std::string&) override {}
+    void SetRange(int) override {}
+    void SetPosition(int) override {}
+};
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+} // namespace
+
+void ConsolePlatform::ShowMessage(const std::string& title, const std::string& text) {
+    ++messageCount;
+    std::cerr << (title.empty() ? "" : title + ": ") << text << '\n';
+}
+
+Answer ConsolePlatform::AskYesNo(const std::string&, const std::string&) { return Answer::No; }
+
+Answer ConsolePlatform::AskYesNoCancel(const std::string&, const std::string&) {
+    return Answer::Cancel;
+}
+
+std::vector<std::string> ConsolePlatform::ChooseOpenFiles(const FileChooser&) { return {}; }
+
+std::optional<std::string> ConsolePlatform::ChooseSaveFile(const FileChooser&) {
+    return std::nullopt;
+}
+
+std::unique_ptr<ProgressDisplay> ConsolePlatform::ShowProgress(const std::string&,
+                                                               const std::string&) {
+    return std::make_unique<SilentProgress>();
+}
+
+int64_t ConsolePlatform::Milliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<std::string> ConsolePlatform::ReadString(const std::string& name) {
+    auto it = store_.find(Lower(name));
+    if (it == store_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void ConsolePlatform::WriteString(const std::string& name, const std::string& value) {
+    store_[Lower(name)] = value;
+}
+
+std::filesystem::path ConsolePlatform::ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+}
+
+std::filesystem::path ConsolePlatform::ConfigFolder() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "Velmora";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".config" / "Velmora";
+    return {};
+}
+
+} // namespace velmora::cli
