@@ -20,7 +20,9 @@ bool GlCommandBuilder::EdgeLess(const EdgeEntry& a, const EdgeEntry& b) {
     return a.corner < b.corner;
 }
 
-GlCommandBuilder::GlCommandBuilder(const TCompleteModel& model) : model_(model) {
+GlCommandBuilder::GlCommandBuilder(const TCompleteModel& model,
+                                   const std::vector<SkinVertex>* skinVerts)
+    : model_(model), skinVerts_(skinVerts ? *skinVerts : model.skinVerts) {
     triUsed.assign(model.tris.size(), 0);
     // Every triangle is emitted once, in a strip or fan of its own at worst: one count word and
     // three records of three words per triangle, plus the closing 0.
@@ -142,7 +144,7 @@ void GlCommandBuilder::Run() {
     // Zero-sized skins would put infinities into the file; such a model has no skin to map.
     const float width = model_.skinwidth > 0 ? float(model_.skinwidth) : 1.0f;
     const float height = model_.skinheight > 0 ? float(model_.skinheight) : 1.0f;
-    const int numSt = int(model_.skinVerts.size());
+    const int numSt = int(skinVerts_.size());
 
     std::array<int32_t, MaxStripVerts> bestVerts{}, bestSts{}, bestTris{};
     const int count = int(model_.tris.size());
@@ -173,8 +175,8 @@ void GlCommandBuilder::Run() {
             const int sv = bestSts[std::size_t(n)];
             float s = 0, t = 0;
             if (sv >= 0 && sv < numSt) {
-                s = (model_.skinVerts[std::size_t(sv)].s + 0.5f) / width;
-                t = (model_.skinVerts[std::size_t(sv)].t + 0.5f) / height;
+                s = (skinVerts_[std::size_t(sv)].s + 0.5f) / width;
+                t = (skinVerts_[std::size_t(sv)].t + 0.5f) / height;
             }
             int32_t bits;
             std::memcpy(&bits, &s, 4);
@@ -203,4 +205,12 @@ GlCommandList BuildGlCommands(const TCompleteModel& model) {
     return {std::move(builder.glCommands), builder.glVertexCount};
 }
 
+} // namespace velmora
+
+namespace velmora {
+GlCommandList BuildGlCommandsQuadratic(const TCompleteModel& model) {
+    GlCommandBuilder builder(model);
+    builder.BuildQuadratic();
+    return {std::move(builder.glCommands), builder.glVertexCount};
+}
 } // namespace velmora

@@ -15,8 +15,10 @@ class GlCommandBuilder {
 public:
     static constexpr int MaxStripVerts = 128;
 
-    // Sizes the working storage from the model. The model must outlive the builder.
-    explicit GlCommandBuilder(const TCompleteModel& model);
+    // Sizes the working storage from the model. The model (and `skinVerts`, which replaces the
+    // model's skin vertices when given) must outlive the builder.
+    explicit GlCommandBuilder(const TCompleteModel& model,
+                              const std::vector<SkinVertex>* skinVerts = nullptr);
 
     // Builds the list. The edge search goes through a sorted edge index; BuildQuadratic is the
     // same greedy search with the plain rescans, kept as the reference the fast one must match.
@@ -53,6 +55,7 @@ private:
     void Append(int32_t word);
 
     const TCompleteModel& model_;
+    const std::vector<SkinVertex>& skinVerts_;
     std::vector<EdgeEntry> edges_;
     bool quadratic_ = false;
 };
@@ -64,5 +67,7 @@ struct GlCommandList {
     int32_t vertexCount = 0;
 };
 GlCommandList BuildGlCommands(const TCompleteModel& model);
+// The plain quadratic search, for comparison.
+GlCommandList BuildGlCommandsQuadratic(const TCompleteModel& model);
 
 } // namespace velmora

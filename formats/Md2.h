@@ -1,0 +1,66 @@
+#pragma once
+// Quake 2 model files (MD2) with their PCX skins.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/ExportNotices.h"
+#include "formats/ModelFiles.h"
+#include "model/Model.h"
+#include "platform/Platform.h"
+
+namespace velmora {
+
+inline constexpr int Md2HeaderSize = 68;
+inline constexpr int Md2Version = 8;
+// The counts above which the game refuses a model.
+inline constexpr int Md2GameFrameLimit = 512;
+inline constexpr int Md2GameVertexLimit = 2048;
+inline constexpr int Md2GameTriangleLimit = 4096;
+
+// Reads the model and its skins into dest. Every count, index and section is checked against
+// the file first; a file that fails shows its message and leaves dest (palettes included)
+// unchanged. Skins that cannot be found or read become blank with a message; a skin of
+// another size than the model's is blank without one.
+bool ReadMd2(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
+             const ModelFileContext& context);
+
+// What an MD2 export has to tell or ask before it writes (too many skins or frames).
+std::vector<ExportNotice> Md2ExportNotices(const TCompleteModel& model);
+
+// The writer's clean-up, stored back into the document by an export: skin names in lower case
+// with '/' separators and zeroed tails, skin coordinates outside the skin (or not numbers)
+// set to 0.
+void CleanMd2SkinData(TCompleteModel& model);
+
+struct Md2Encoding {
+    std::vector<uint8_t> bytes;
+    int32_t glCommandCount = 0;
+};
+// The file image of the model, written as the cleaned-up model would be; the model itself is
+// not changed. Reports each frame to `progress` when one is given. An inconsistent model (array
+// sizes that disagree with the header counts) yields no bytes.
+Md2Encoding EncodeMd2(const TCompleteModel& model, ProgressDisplay* progress = nullptr);
+
+// Sets framesize, the offsets, num_glcmds, ident and version as an export writes them.
+void StoreMd2Header(TCompleteModel& model, int32_t glCommandCount);
+
+// Writes the model's bytes (no questions, names as stored). A file that cannot be written is
+// reported ("Could not write file: " and the name) and never replaces an existing one.
+bool WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
+                  Platform& platform, const ModelFileContext& context);
+
+// The export's writer: the checks and warnings, one PCX chooser per skin (names stored relative
+// to the base folder), the clean-up stored back into the model, the file. False when nothing
+// was written.
+bool WriteMd2(TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
+              const std::string& basePath, ProgressDisplay* progress);
+
+// The skin name stored for a chosen skin file: relative to the base folder when the file lies
+// in it, else relative to the model's folder when it lies there, else the file's name alone.
+std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePath,
+                           const std::filesystem::path& modelFile);
+
+} // namespace velmora

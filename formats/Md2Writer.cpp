@@ -1,0 +1,235 @@
+#include <algorithm>
+#include <cctype>
+
+#include "formats/GlCommands.h"
+#include "formats/Md2.h"
+#include "formats/Normals.h"
+#include "formats/QuakeCommon.h"
+#include "formats/QuakeIo.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int32_t FrameHeadSize = 40;
+
+struct Md2Layout {
+    int32_t framesize, ofs_skins, ofs_st, ofs_tris, ofs_frames, ofs_glcmds, ofs_end;
+};
+
+Md2Layout LayoutFor(const TCompleteModel& m, int32_t glCommandCount) {
+    Md2Layout l{};
+    l.framesize = FrameHeadSize + 4 * m.num_xyz;
+    l.ofs_skins = Md2HeaderSize;
+    l.ofs_st = l.ofs_skins + 64 * m.num_skins;
+    l.ofs_tris = l.ofs_st + 4 * m.num_st;
+    l.ofs_frames = l.ofs_tris + 12 * m.num_tris;
+    l.ofs_glcmds = l.ofs_frames + l.framesize * m.num_frames;
+    l.ofs_end = l.ofs_glcmds + 4 * glCommandCount;
+    return l;
+}
+
+// Lower case, '/' separators, zeros after the end; the last byte always ends the name, since
+// the game reads the field as a terminated string.
+std::array<char, 64> CleanSkinName(const std::array<char, 64>& name) {
+    std::array<char, 64> out{};
+    for (std::size_t i = 0; i + 1 < name.size() && name[i] != '\0'; ++i) {
+        const char c = name[i];
+        out[i] = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// Frame positions in the 0..255 cube of the frame's own bounds.
+void EncodeFrame(quake::ByteWriter& w, const TCompleteModel& m, int f,
+                 std::vector<uint8_t>& normals) {
+    const auto& verts = m.frameVerts[std::size_t(f)];
+    Vector3 min, max;
+    PositionBounds(m, f, f, min, max);
+    FrameNormalIndices(m, verts, normals);
+    float scale[3], translate[3];
+    for (int a = 0; a < 3; ++a) {
+        scale[a] = (max[a] - min[a]) / 255.0f;
+        if (scale[a] == 0)
+            scale[a] = 1;
+        translate[a] = min[a];
+    }
+    for (float s : scale)
+        w.F32(s);
+    for (float t : translate)
+        w.F32(t);
+    w.Bytes(m.frames[std::size_t(f)].name, 16);
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+        const Vector3 p = verts[i].Pos();
+        for (int a = 0; a < 3; ++a) {
+            float q = (p[a] - translate[a]) / scale[a] + 0.5f;
+            if (!(q >= 0))
+                q = 0;
+            if (q > 255)
+                q = 255;
+            w.U8(uint8_t(q));
+        }
+        w.U8(normals[i]);
+    }
+}
+
+} // namespace
+
+std::vector<ExportNotice> Md2ExportNotices(const TCompleteModel& m) {
+    using K = ExportNotice::Kind;
+    std::vector<ExportNotice> notices;
+    if (m.num_skins >= MaxSkins + 1)
+        notices.push_back({K::Refusal, "Error", "Warning: Too Many Skins to Save. File Save aborted."});
+    else if (m.num_frames >= MaxFrames + 1)
+        notices.push_back({K::Refusal, "Error", "Warning: Too Many Frames to Save. File Save aborted."});
+    if (!notices.empty())
+        return notices;
+    if (m.num_frames > Md2GameFrameLimit)
+        notices.push_back({K::Warning, "Error", "Warning: Too Many Frames for Quake 2 to Handle."});
+    // The game's loader refuses these too; say so before the user ships the file.
+    if (m.num_xyz > Md2GameVertexLimit)
+        notices.push_back({K::Warning, "Error", "Warning: Too Many Vertices for Quake 2 to Handle."});
+    if (m.num_tris > Md2GameTriangleLimit)
+        notices.push_back({K::Warning, "Error", "Warning: Too Many Faces for Quake 2 to Handle."});
+    return notices;
+}
+
+void CleanMd2SkinData(TCompleteModel& m) {
+    for (int i = 0; i < m.num_skins && i < MaxSkins; ++i)
+        m.skinNames[std::size_t(i)] = CleanSkinName(m.skinNames[std::size_t(i)]);
+    for (SkinVertex& sv : m.skinVerts) {
+        sv.s = CleanSkinCoord(sv.s, m.skinwidth);
+        sv.t = CleanSkinCoord(sv.t, m.skinheight);
+    }
+}
+
+Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
+    Md2Encoding out;
+    if (!ConsistentForExport(m))
+        return out;
+
+    // The GL commands map the same cleaned coordinates as the skin-coordinate section.
+    std::vector<SkinVertex> cleaned = m.skinVerts;
+    for (SkinVertex& sv : cleaned) {
+        sv.s = CleanSkinCoord(sv.s, m.skinwidth);
+        sv.t = CleanSkinCoord(sv.t, m.skinheight);
+    }
+    GlCommandBuilder gl(m, &cleaned);
+    gl.Build();
+    out.glCommandCount = gl.glCommandCount;
+    const Md2Layout l = LayoutFor(m, gl.glCommandCount);
+
+    quake::ByteWriter w;
+    w.bytes.reserve(std::size_t(l.ofs_end));
+    const int32_t header[17] = {IdentIDP2,    Md2Version,   m.skinwidth,  m.skinheight,
+                                l.framesize,  m.num_skins,  m.num_xyz,    m.num_st,
+                                m.num_tris,   gl.glCommandCount, m.num_frames, l.ofs_skins,
+                                l.ofs_st,     l.ofs_tris,   l.ofs_frames, l.ofs_glcmds,
+                                l.ofs_end};
+    for (int32_t v : header)
+        w.I32(v);
+    for (int i = 0; i < m.num_skins; ++i)
+        w.Bytes(CleanSkinName(m.skinNames[std::size_t(i)]).data(), 64);
+    for (const SkinVertex& sv : cleaned) {
+        w.I16(int16_t(SkinPixel(sv.s, m.skinwidth)));
+        w.I16(int16_t(SkinPixel(sv.t, m.skinheight)));
+    }
+    for (const ModelTriangle& t : m.tris) {
+        for (int16_t v : t.vert)
+            w.I16(v);
+        for (int16_t s : t.st)
+            w.I16(s);
+    }
+    if (progress)
+        progress->SetRange(100);
+    std::vector<uint8_t> normals;
+    for (int f = 0; f < m.num_frames; ++f) {
+        if (progress) {
+            progress->SetLabel(std::string(m.FrameName(f)));
+            progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
+        }
+        EncodeFrame(w, m, f, normals);
+    }
+    for (int32_t word : gl.glCommands)
+        w.I32(word);
+    out.bytes = std::move(w.bytes);
+    return out;
+}
+
+void StoreMd2Header(TCompleteModel& m, int32_t glCommandCount) {
+    const Md2Layout l = LayoutFor(m, glCommandCount);
+    m.num_glcmds = glCommandCount;
+    m.framesize = l.framesize;
+    m.ofs_skins = l.ofs_skins;
+    m.ofs_st = l.ofs_st;
+    m.ofs_tris = l.ofs_tris;
+    m.ofs_frames = l.ofs_frames;
+    m.ofs_glcmds = l.ofs_glcmds;
+    m.ofs_end = l.ofs_end;
+    m.ident = IdentIDP2;
+    m.version = Md2Version;
+}
+
+bool WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
+                  Platform& platform, const ModelFileContext&) {
+    const Md2Encoding enc = EncodeMd2(model);
+    if (enc.bytes.empty() || !quake::WriteFileReplacing(file, enc.bytes)) {
+        platform.ShowMessage("Error", "Could not write file: " + file.string());
+        return false;
+    }
+    return true;
+}
+
+std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePath,
+                           const std::filesystem::path& modelFile) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto folderOf = [&](const fs::path& p) {
+        fs::path n = fs::absolute(p, ec).lexically_normal();
+        return n.has_filename() ? n : n.parent_path();
+    };
+    const fs::path file = fs::absolute(fs::path(chosen), ec).lexically_normal();
+    auto relativeTo = [&](const fs::path& folder) -> std::optional<std::string> {
+        const fs::path rel = file.lexically_relative(folderOf(folder));
+        if (rel.empty() || *rel.begin() == "..")
+            return std::nullopt;
+        return rel.generic_string();
+    };
+    if (!basePath.empty())
+        if (auto r = relativeTo(basePath))
+            return *r;
+    if (auto r = relativeTo(modelFile.parent_path().empty() ? fs::path(".")
+                                                            : modelFile.parent_path()))
+        return *r;
+    return file.filename().string();
+}
+
+bool WriteMd2(TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
+              const std::string& basePath, ProgressDisplay* progress) {
+    if (!ConfirmExport(Md2ExportNotices(model), platform))
+        return false;
+    std::vector<std::string> names;
+    for (int i = 0; i < model.num_skins; ++i) {
+        FileChooser chooser;
+        chooser.title = "Choose the PCX File of Skin " + std::to_string(i + 1);
+        chooser.filter = "PCX Files (*.PCX)|*.PCX";
+        chooser.defaultExt = "PCX";
+        chooser.initialFolder = basePath;
+        const auto chosen = platform.ChooseOpenFile(chooser);
+        if (!chosen)
+            return false;
+        names.push_back(Md2SkinNameFor(*chosen, basePath, file));
+    }
+    for (int i = 0; i < model.num_skins; ++i)
+        model.SetSkinName(i, names[std::size_t(i)]);
+    CleanMd2SkinData(model);
+    const Md2Encoding enc = EncodeMd2(model, progress);
+    if (enc.bytes.empty() || !quake::WriteFileReplacing(file, enc.bytes)) {
+        platform.ShowMessage("Error", "Could not write file: " + file.string());
+        return false;
+    }
+    StoreMd2Header(model, enc.glCommandCount);
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,247 @@
+#include <algorithm>
+
+#include "formats/Mdl.h"
+#include "formats/QuakeIo.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* NotMdl = "Error, not an MDL File";
+constexpr const char* TooManySkins = "Too Many Skins to load. File Open aborted.";
+constexpr const char* TooManyFrames = "Too Many Frames to load. File Open aborted.";
+constexpr std::size_t SimpleFrameHead = 24; // bounding minimum, maximum, name
+
+struct MdlHeader {
+    int32_t ident = 0, version = 0;
+    float scale[3] = {}, origin[3] = {};
+    int32_t numskins = 0, skinwidth = 0, skinheight = 0, numverts = 0, numtris = 0,
+            numframes = 0;
+};
+
+// Where everything lies, found by one walk over the file before anything is allocated.
+struct MdlLayout {
+    std::vector<std::size_t> skins;  // offset of each skin image
+    std::size_t skinVerts = 0;
+    std::size_t tris = 0;
+    std::vector<std::size_t> frames; // offset of each simple frame
+    int32_t seamCount = 0;
+};
+
+MdlHeader ReadHeader(quake::ByteReader& r) {
+    MdlHeader h;
+    h.ident = r.I32();
+    h.version = r.I32();
+    for (float& s : h.scale)
+        s = r.F32();
+    for (float& o : h.origin)
+        o = r.F32();
+    r.Skip(4 + 12); // bounding radius, eye position
+    h.numskins = r.I32();
+    h.skinwidth = r.I32();
+    h.skinheight = r.I32();
+    h.numverts = r.I32();
+    h.numtris = r.I32();
+    h.numframes = r.I32();
+    r.Skip(12); // sync type, flags, size
+    return h;
+}
+
+const char* CheckHeader(const MdlHeader& h) {
+    if (h.ident != IdentIDPO || h.version != MdlVersion)
+        return NotMdl;
+    if (h.numskins >= MaxSkins + 1)
+        return TooManySkins;
+    if (h.numframes >= MaxFrames + 1)
+        return TooManyFrames;
+    if (h.numskins < 0 || h.numframes < 0 || h.numverts < 0 || h.numverts > MaxVertices ||
+        h.numtris < 0 || h.numtris > MaxTriangles)
+        return NotMdl;
+    const int minSkinSize = h.numskins > 0 ? 1 : 0;
+    if (h.skinwidth < minSkinSize || h.skinwidth > MaxSkinSize || h.skinheight < minSkinSize ||
+        h.skinheight > MaxSkinSize)
+        return NotMdl;
+    return nullptr;
+}
+
+// The most bytes a file with this header can use; anything after that is ignored unread.
+uint64_t LargestFile(const MdlHeader& h) {
+    const uint64_t image = uint64_t(h.skinwidth) * uint64_t(h.skinheight);
+    const uint64_t frame = SimpleFrameHead + 4 * uint64_t(h.numverts);
+    return MdlHeaderSize + MaxSkins * (12 + image) + 12 * uint64_t(h.numverts) +
+           16 * uint64_t(h.numtris) + MaxFrames * (20 + frame);
+}
+
+const char* Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
+    const std::size_t image = std::size_t(h.skinwidth) * std::size_t(h.skinheight);
+    for (int e = 0; e < h.numskins; ++e) {
+        if (r.I32() == 0) {
+            if (l.skins.size() + 1 >= MaxSkins + 1)
+                return TooManySkins;
+            l.skins.push_back(r.Pos());
+            r.Skip(image);
+            continue;
+        }
+        // Any other type is a group, as the game reads it.
+        const int32_t n = r.I32();
+        if (n < 1)
+            return NotMdl;
+        if (l.skins.size() + std::size_t(n) >= MaxSkins + 1)
+            return TooManySkins;
+        r.Skip(4 * std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            l.skins.push_back(r.Pos());
+            r.Skip(image);
+        }
+    }
+
+    l.skinVerts = r.Pos();
+    for (int i = 0; i < h.numverts; ++i) {
+        if (r.I32() != 0)
+            ++l.seamCount;
+        r.Skip(8);
+    }
+    if (int64_t(h.numverts) + l.seamCount > MaxSkinVertices)
+        return NotMdl;
+
+    l.tris = r.Pos();
+    for (int i = 0; i < h.numtris; ++i) {
+        r.Skip(4);
+        for (int k = 0; k < 3; ++k) {
+            const int32_t v = r.I32();
+            if (v < 0 || v >= h.numverts)
+                return NotMdl;
+        }
+    }
+
+    const std::size_t frame = SimpleFrameHead + 4 * std::size_t(h.numverts);
+    for (int e = 0; e < h.numframes; ++e) {
+        if (r.I32() == 0) {
+            if (l.frames.size() + 1 > MaxFrames)
+                return TooManyFrames;
+            l.frames.push_back(r.Pos());
+            r.Skip(frame);
+            continue;
+        }
+        const int32_t n = r.I32();
+        if (n < 1)
+            return NotMdl;
+        if (l.frames.size() + std::size_t(n) > MaxFrames)
+            return TooManyFrames;
+        r.Skip(8 + 4 * std::size_t(n)); // the group's bounds and intervals
+        for (int i = 0; i < n; ++i) {
+            l.frames.push_back(r.Pos());
+            r.Skip(frame);
+        }
+    }
+    return nullptr;
+}
+
+float SkinCoord(int32_t value, int32_t size) {
+    return (value < 0 || value > size) ? 0.0f : float(value);
+}
+
+void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TCompleteModel& m) {
+    const std::size_t image = std::size_t(h.skinwidth) * std::size_t(h.skinheight);
+    for (std::size_t i = 0; i < l.skins.size(); ++i) {
+        r.Seek(l.skins[i]);
+        r.Bytes(m.skinPixels[i].data(), image);
+    }
+
+    // Vertex i keeps skin vertex i; each seam vertex also gets one past the vertices, moved by
+    // half the skin width, for the back-facing triangles.
+    std::vector<int32_t> seamCopy(std::size_t(h.numverts), -1);
+    r.Seek(l.skinVerts);
+    int32_t next = h.numverts;
+    const int32_t half = h.skinwidth / 2;
+    for (int i = 0; i < h.numverts; ++i) {
+        const bool onseam = r.I32() != 0;
+        const float s = SkinCoord(r.I32(), h.skinwidth);
+        const float t = SkinCoord(r.I32(), h.skinheight);
+        m.skinVerts[std::size_t(i)] = {s, t, 0, {0, 0, 0}};
+        if (onseam) {
+            seamCopy[std::size_t(i)] = next;
+            m.skinVerts[std::size_t(next++)] = {float(half + int32_t(s)), t, 0, {0, 0, 0}};
+        }
+    }
+
+    r.Seek(l.tris);
+    for (ModelTriangle& t : m.tris) {
+        const bool front = r.I32() != 0;
+        for (int k = 0; k < 3; ++k) {
+            const int32_t v = r.I32();
+            t.vert[k] = int16_t(v);
+            const int32_t copy = seamCopy[std::size_t(v)];
+            t.st[k] = int16_t(!front && copy >= 0 ? copy : v);
+        }
+        t.selected = 0;
+        t.visible = 1;
+        t.skinSelected = 0;
+    }
+
+    for (std::size_t f = 0; f < l.frames.size(); ++f) {
+        r.Seek(l.frames[f]);
+        r.Skip(8);
+        r.Bytes(m.frames[f].name, 16);
+        for (ModelVertex& v : m.frameVerts[f]) {
+            const uint8_t bx = r.U8(), by = r.U8(), bz = r.U8();
+            r.U8();
+            const float px = float(bx) * h.scale[0], py = float(by) * h.scale[1],
+                        pz = float(bz) * h.scale[2];
+            v.x = px + h.origin[0];
+            v.y = py + h.origin[1];
+            v.z = pz + h.origin[2];
+        }
+    }
+}
+
+} // namespace
+
+bool ReadMdl(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
+             const ModelFileContext&) {
+    auto fail = [&](const char* text) {
+        platform.ShowMessage("Error", text);
+        return false;
+    };
+    std::vector<uint8_t> data;
+    if (!quake::ReadFilePrefix(file, MdlHeaderSize, data) ||
+        data.size() < std::size_t(MdlHeaderSize))
+        return fail(NotMdl);
+    MdlHeader h;
+    {
+        quake::ByteReader header(data.data(), data.size());
+        h = ReadHeader(header);
+    }
+    if (const char* fault = CheckHeader(h))
+        return fail(fault);
+    if (!quake::ReadFilePrefix(file, LargestFile(h), data))
+        return fail(NotMdl);
+
+    TCompleteModel scratch;
+    try {
+        quake::ByteReader r(data.data(), data.size());
+        r.Seek(MdlHeaderSize);
+        MdlLayout layout;
+        if (const char* fault = Walk(r, h, layout))
+            return fail(fault);
+
+        scratch.ident = IdentIDPO;
+        scratch.version = MdlVersion;
+        scratch.skinwidth = h.skinwidth;
+        scratch.skinheight = h.skinheight;
+        scratch.num_skins = int32_t(layout.skins.size());
+        scratch.num_xyz = h.numverts;
+        scratch.num_st = h.numverts + layout.seamCount;
+        scratch.num_tris = h.numtris;
+        scratch.num_frames = int32_t(layout.frames.size());
+        scratch.AllocateArrays(false);
+        Fill(r, h, layout, scratch);
+    } catch (const quake::Truncated&) {
+        return fail(NotMdl);
+    }
+    dest.FreeArrays();
+    dest.CopyFrom(scratch);
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,256 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "formats/Mdl.h"
+#include "formats/Normals.h"
+#include "formats/QuakeCommon.h"
+#include "formats/QuakeIo.h"
+
+namespace velmora {
+
+namespace {
+
+struct Coord {
+    int32_t s, t;
+    friend auto operator<=>(const Coord&, const Coord&) = default;
+};
+
+enum Facing : uint8_t { Unknown = 0, Front = 1, Back = 2 };
+
+} // namespace
+
+std::vector<ExportNotice> MdlExportNotices(const TCompleteModel& m) {
+    using K = ExportNotice::Kind;
+    std::vector<ExportNotice> notices;
+    if (m.num_frames == 0)
+        notices.push_back({K::Question, "No Frames", "The Current Model has no Frames. Continue saving?"});
+    if (m.num_skins == 0)
+        notices.push_back({K::Question, "No Skins", "The Current Model has no Skins. Continue saving?"});
+    if (m.num_xyz == 0)
+        notices.push_back({K::Question, "No Vertices", "The Current Model has no Vertices. Continue saving?"});
+    if (m.num_tris == 0)
+        notices.push_back({K::Question, "No Faces", "The Current Model has no Faces defined. Continue saving?"});
+    // The game stops with an error on such a skin instead of loading the model.
+    if (m.num_skins > 0 && m.skinwidth % 4 != 0)
+        notices.push_back({K::Warning, "Error", "Warning: Skin Width is not a multiple of 4. Quake cannot load this Model."});
+    return notices;
+}
+
+MdlSkinMapping MapMdlSkin(const TCompleteModel& m) {
+    MdlSkinMapping out;
+    const int32_t half = m.skinwidth / 2;
+    const std::size_t nv = std::size_t(std::max(m.num_xyz, 0));
+    const std::size_t nt = m.tris.size();
+
+    // The pixel coordinates each vertex's corners ask for.
+    std::vector<Coord> cornerCoord(nt * 3);
+    std::vector<std::map<Coord, std::vector<int32_t>>> wanted(nv); // coord -> corners
+    for (std::size_t i = 0; i < nt; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const ModelTriangle& t = m.tris[i];
+            const SkinVertex& sv = m.skinVerts[std::size_t(t.st[k])];
+            const Coord c{SkinPixel(sv.s, m.skinwidth), SkinPixel(sv.t, m.skinheight)};
+            cornerCoord[i * 3 + std::size_t(k)] = c;
+            wanted[std::size_t(t.vert[k])][c].push_back(int32_t(i * 3 + std::size_t(k)));
+        }
+
+    // A vertex whose corners want c and c moved by half the skin width becomes one seam vertex
+    // when the triangles can face that way: the ones wanting c front, the others back.
+    std::vector<uint8_t> facing(nt, Unknown);
+    std::vector<std::vector<std::pair<Coord, int32_t>>> served(nv); // coord -> output vertex
+    std::vector<MdlSkinMapping::Vertex> extra;
+    auto addVertex = [&](std::size_t v, Coord c, bool seam) {
+        const MdlSkinMapping::Vertex vert{int32_t(v), seam ? MdlOnSeam : 0, c.s, c.t};
+        int32_t index;
+        if (served[v].empty() && out.verts.size() == v) {
+            index = int32_t(v);
+            out.verts.push_back(vert);
+        } else {
+            index = int32_t(nv + extra.size());
+            extra.push_back(vert);
+        }
+        return index;
+    };
+    for (std::size_t v = 0; v < nv; ++v) {
+        std::map<Coord, bool> done;
+        for (const auto& [c, corners] : wanted[v]) {
+            if (done[c])
+                continue;
+            const Coord moved{c.s + half, c.t};
+            const auto other = wanted[v].find(moved);
+            bool seam = half > 0 && other != wanted[v].end() && !done[moved];
+            if (seam) {
+                for (int32_t corner : corners)
+                    seam = seam && facing[std::size_t(corner / 3)] != Back;
+                for (int32_t corner : other->second)
+                    seam = seam && facing[std::size_t(corner / 3)] != Front;
+                // A triangle with corners on both sides of the seam at this vertex is degenerate
+                // and cannot face both ways.
+                for (int32_t a : corners)
+                    for (int32_t b : other->second)
+                        seam = seam && a / 3 != b / 3;
+            }
+            const int32_t index = addVertex(v, c, seam);
+            served[v].push_back({c, index});
+            done[c] = true;
+            if (seam) {
+                for (int32_t corner : corners)
+                    facing[std::size_t(corner / 3)] = Front;
+                for (int32_t corner : other->second)
+                    facing[std::size_t(corner / 3)] = Back;
+                served[v].push_back({moved, index});
+                done[moved] = true;
+            }
+        }
+        if (served[v].empty())
+            addVertex(v, Coord{0, 0}, false); // a vertex no triangle uses
+    }
+    out.verts.insert(out.verts.end(), extra.begin(), extra.end());
+
+    out.corners.resize(nt * 3);
+    out.facesfront.resize(nt);
+    for (std::size_t i = 0; i < nt; ++i) {
+        out.facesfront[i] = facing[i] == Back ? 0 : 1;
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t corner = i * 3 + std::size_t(k);
+            for (const auto& [c, index] : served[std::size_t(m.tris[i].vert[k])])
+                if (c == cornerCoord[corner]) {
+                    out.corners[corner] = index;
+                    break;
+                }
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progress) {
+    if (!ConsistentForExport(m))
+        return {};
+    for (int i = 0; i < m.num_skins; ++i)
+        if (m.skinPixels[std::size_t(i)].size() !=
+            std::size_t(m.skinwidth) * std::size_t(m.skinheight))
+            return {};
+    const MdlSkinMapping map = MapMdlSkin(m);
+    // Our own reader must be able to open the file again: its seam copies count too.
+    const auto seams = std::count_if(map.verts.begin(), map.verts.end(),
+                                     [](const auto& v) { return v.onseam != 0; });
+    if (map.verts.size() + std::size_t(seams) > std::size_t(MaxSkinVertices))
+        return {};
+
+    // One scale for the whole animation. The origin field holds the minimum corner, which the
+    // game adds back, so the model keeps its place.
+    Vector3 min, max;
+    PositionBounds(m, 0, m.num_frames - 1, min, max);
+    float scale[3];
+    for (int a = 0; a < 3; ++a) {
+        scale[a] = (max[a] - min[a]) / 255.0f;
+        if (scale[a] == 0)
+            scale[a] = 1;
+    }
+    double radius = 0;
+    for (int f = 0; f < m.num_frames; ++f)
+        for (const ModelVertex& v : m.frameVerts[std::size_t(f)])
+            radius = std::max(radius, Length(v.Pos()));
+
+    quake::ByteWriter w;
+    w.I32(IdentIDPO);
+    w.I32(MdlVersion);
+    for (float s : scale)
+        w.F32(s);
+    for (int a = 0; a < 3; ++a)
+        w.F32(min[a]);
+    w.F32(float(radius));
+    w.Zeros(12); // eye position
+    w.I32(m.num_skins);
+    w.I32(m.skinwidth);
+    w.I32(m.skinheight);
+    w.I32(int32_t(map.verts.size()));
+    w.I32(m.num_tris);
+    w.I32(m.num_frames);
+    w.I32(0); // sync type
+    w.I32(0); // flags
+    w.F32(0); // size
+
+    for (int i = 0; i < m.num_skins; ++i) {
+        w.I32(0);
+        const auto& pixels = m.skinPixels[std::size_t(i)];
+        w.Bytes(pixels.data(), pixels.size());
+    }
+    for (const auto& v : map.verts) {
+        w.I32(v.onseam);
+        w.I32(v.s);
+        w.I32(v.t);
+    }
+    for (std::size_t i = 0; i < m.tris.size(); ++i) {
+        w.I32(map.facesfront[i]);
+        for (int k = 0; k < 3; ++k)
+            w.I32(map.corners[i * 3 + std::size_t(k)]);
+    }
+
+    if (progress)
+        progress->SetRange(100);
+    std::vector<uint8_t> normals;
+    std::vector<uint8_t> packed(std::size_t(m.num_xyz) * 3);
+    for (int f = 0; f < m.num_frames; ++f) {
+        if (progress) {
+            progress->SetLabel(std::string(m.FrameName(f)));
+            progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
+        }
+        const auto& verts = m.frameVerts[std::size_t(f)];
+        FrameNormalIndices(m, verts, normals);
+        uint8_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (std::size_t i = 0; i < verts.size(); ++i) {
+            const Vector3 p = verts[i].Pos();
+            for (int a = 0; a < 3; ++a) {
+                float q = (p[a] - min[a]) / scale[a] + 0.5f;
+                if (!(q >= 0))
+                    q = 0;
+                if (q > 255)
+                    q = 255;
+                const auto b = uint8_t(q);
+                packed[i * 3 + std::size_t(a)] = b;
+                lo[a] = std::min(lo[a], b);
+                hi[a] = std::max(hi[a], b);
+            }
+        }
+        if (verts.empty())
+            lo[0] = lo[1] = lo[2] = 0;
+        w.I32(0);
+        w.Bytes(lo, 3);
+        w.U8(0);
+        w.Bytes(hi, 3);
+        w.U8(0);
+        w.Bytes(m.frames[std::size_t(f)].name, 16);
+        for (const auto& v : map.verts) {
+            const auto src = std::size_t(v.source);
+            w.Bytes(&packed[src * 3], 3);
+            w.U8(normals[src]);
+        }
+    }
+    return std::move(w.bytes);
+}
+
+bool WriteMdlFile(const TCompleteModel& model, const std::filesystem::path& file,
+                  Platform& platform, const ModelFileContext&) {
+    const std::vector<uint8_t> bytes = EncodeMdl(model);
+    if (bytes.empty() || !quake::WriteFileReplacing(file, bytes)) {
+        platform.ShowMessage("Error", "Could not write file: " + file.string());
+        return false;
+    }
+    return true;
+}
+
+bool WriteMdl(const TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
+              ProgressDisplay* progress) {
+    if (!ConfirmExport(MdlExportNotices(model), platform))
+        return false;
+    const std::vector<uint8_t> bytes = EncodeMdl(model, progress);
+    if (bytes.empty() || !quake::WriteFileReplacing(file, bytes)) {
+        platform.ShowMessage("Error", "Could not write file: " + file.string());
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora
