@@ -32,19 +32,23 @@ bool WriteAqmFile(const TCompleteModel& model, const std::filesystem::path& file
 
 #ifdef VELMORA_HAVE_MD2
 constexpr ModelReader Md2Reader = &ReadMd2;
+constexpr ModelWriter Md2Writer = &WriteMd2File;
 #else
 constexpr ModelReader Md2Reader = nullptr;
+constexpr ModelWriter Md2Writer = nullptr;
 #endif
 #ifdef VELMORA_HAVE_MDL
 constexpr ModelReader MdlReader = &ReadMdl;
+constexpr ModelWriter MdlWriter = &WriteMdlFile;
 #else
 constexpr ModelReader MdlReader = nullptr;
+constexpr ModelWriter MdlWriter = nullptr;
 #endif
 // One row per kind of file; a format that gains a writer puts it in its row.
 const std::array<ModelFileFormat, 3> Formats = {{
     {".AQM", MergeKindAqm, &ReadAqmFile, &WriteAqmFile},
-    {".MD2", MergeKindMd2, Md2Reader, nullptr},
-    {".MDL", MergeKindMdl, MdlReader, nullptr},
+    {".MD2", MergeKindMd2, Md2Reader, Md2Writer},
+    {".MDL", MergeKindMdl, MdlReader, MdlWriter},
 }};
 
 std::string UpperExtension(const std::filesystem::path& file) {
