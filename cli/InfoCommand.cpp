@@ -40,8 +40,8 @@ std::string Printable(std::string_view name) {
     return s;
 }
 
-nlohmann::json ToJson(const TCompleteModel& m, bool withFrames) {
-    nlohmann::json j;
+nlohmann::ordered_json ToJson(const TCompleteModel& m, bool withFrames) {
+    nlohmann::ordered_json j;
     j["ident"] = IdentText(m.ident);
     j["version"] = m.version;
     j["skinwidth"] = m.skinwidth;
@@ -51,24 +51,24 @@ nlohmann::json ToJson(const TCompleteModel& m, bool withFrames) {
     j["num_st"] = m.num_st;
     j["num_tris"] = m.num_tris;
     j["num_frames"] = m.num_frames;
-    auto& frames = j["frames"] = nlohmann::json::array();
+    auto& frames = j["frames"] = nlohmann::ordered_json::array();
     for (int f = 0; f < m.num_frames; ++f)
         frames.push_back(Printable(m.FrameName(f)));
-    auto& skins = j["skins"] = nlohmann::json::array();
+    auto& skins = j["skins"] = nlohmann::ordered_json::array();
     for (int s = 0; s < m.num_skins; ++s)
         skins.push_back(Printable(m.SkinName(s)));
     if (withFrames) {
-        auto& positions = j["positions"] = nlohmann::json::array();
+        auto& positions = j["positions"] = nlohmann::ordered_json::array();
         for (int f = 0; f < m.num_frames; ++f) {
-            auto frame = nlohmann::json::array();
+            auto frame = nlohmann::ordered_json::array();
             for (const auto& v : m.frameVerts[std::size_t(f)])
                 frame.push_back({v.x, v.y, v.z});
             positions.push_back(std::move(frame));
         }
-        auto& tris = j["tris"] = nlohmann::json::array();
+        auto& tris = j["tris"] = nlohmann::ordered_json::array();
         for (const auto& t : m.tris)
             tris.push_back({t.vert[0], t.vert[1], t.vert[2], t.st[0], t.st[1], t.st[2]});
-        auto& st = j["st"] = nlohmann::json::array();
+        auto& st = j["st"] = nlohmann::ordered_json::array();
         for (const auto& sv : m.skinVerts)
             st.push_back({sv.s, sv.t});
     }
