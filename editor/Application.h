@@ -4,9 +4,11 @@
 // reached through it, so a test builds a fresh one per case.
 
 #include "editor/EditorState.h"
+#include "formats/DocumentCommands.h"
 #include "formats/DocumentState.h"
 #include "platform/Notifier.h"
 #include "platform/Platform.h"
+#include "render/CameraView.h"
 #include "render/ViewState.h"
 #include "undo/UndoList.h"
 
@@ -14,26 +16,36 @@ namespace velmora {
 
 class Application {
 public:
+    // Links the three undo pairs, and connects the handlers the logic itself owns: a replaced
+    // document empties all six lists; a selection change runs the skin-selection sync.
     explicit Application(Platform& platform);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     Platform& platform;
     Notifier notifier;
-    DocumentState document;   // document, reference and clipboard models, file state
+    DocumentState document;   // document, reference and clipboard models, file state, frame
+    DocumentCommands commands{document, platform, notifier};
     ViewState view;           // centre, zoom, camera, redraw flags
     EditorState editor;
+    // The camera pane's projected vertices of the last render (the window renders into it).
+    ProjectedVertices projected;
 
     UndoList mainUndo, mainRedo;        // 3D editor ("&Undo", "&Redo")
     UndoList skinUndo, skinRedo;        // skin editor
     UndoList painterUndo, painterRedo;  // skin painter
 
-    // The document model (shorthand for the document state's model).
-    TCompleteModel& Model();
+    TCompleteModel& Model() { return document.document; }
+    const TCompleteModel& Model() const { return document.document; }
+    int CurrentFrame() const { return document.currentFrame; }
     // Empties all six lists: a record made for one model must never reach another.
     void ClearAllUndo();
-    // Marks the document modified.
-    void SetModified();
+    void SetModified() { document.modified = true; }
+    // Face normals of the document and, when shown, the reference model.
+    void UpdateNormals();
+    // Working vertices from the current frame (clamped into range), for the document and the
+    // reference model.
+    void ShowCurrentFrame();
 };
 
 } // namespace velmora

@@ -56,6 +56,9 @@ inline bool IsTransformDrag(ToolState s) {
     return s == ToolState::MoveDrag || s == ToolState::RotateDrag || s == ToolState::ScaleDrag;
 }
 
+// No pane is made narrower or lower than this by the divider crossing.
+inline constexpr int MinPaneExtent = 16;
+
 // Pixel rectangle of one pane in window client coordinates.
 struct PaneRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -65,14 +68,17 @@ struct PaneRect {
 struct PaneLayout {
     int left = 100;  // views left edge L
     int w1 = 0, w2 = 0, h1 = 0, h2 = 0;
+    int Width() const { return w1 + w2; }
+    int Height() const { return h1 + h2; }
     PaneRect Rect(ViewPane pane) const;
     // The pane under a window point (strict tests: a divider falls to CameraView).
     ViewPane PaneAt(int x, int y) const;
 };
 
+// The current frame is DocumentState::currentFrame (formats/), the one place the file commands,
+// the frame commands and the editor all read; EditorState does not keep a second copy.
 struct EditorState {
     // Editing state (the main window's record).
-    int32_t currentFrame = 0;
     ToolState toolState = ToolState::Idle;
     SelectMode selectMode = SelectMode::Vertices;
     ViewPane dragView = ViewPane::XYView;
@@ -106,12 +112,16 @@ struct EditorState {
     bool effectFrame = false;        // Effect Range check box
     int32_t effectFrom = 0, effectTo = 0;
     bool closing = false;            // tool buttons ignore clicks while the window closes
+    bool playing = false;            // "Animate" is down: the working vertices may hold a blend
 
     // The Move tool's axis matrix, built for the drag view at the press.
     Matrix3 axisMatrix = Matrix3::Identity();
 
     bool PanViewsDown() const { return currentTool == ToolButton::PanViews; }
     PaneLayout Layout() const;
+    // Sets the split ratios so that the divider crossing lies at the window point, keeping every
+    // pane at least MinPaneExtent pixels wide and high.
+    void SetSplitAt(int x, int y);
 };
 
 } // namespace velmora

@@ -70,15 +70,18 @@ public:
     const std::array<std::string, 3>& Readouts() const { return readouts_; }
     ReadoutColour CurrentReadoutColour() const { return readoutColour_; }
 
+    // True from a press until the release of the button that started it.
+    bool Dragging() const { return startButton_ != 0; }
+
 private:
-    void SetSplitFromPointer(int x, int y);
     void PanStep(const PointerEvent& e, int dx, int dy, RouterResult& r);
-    bool WrapPointer(PointerEvent& e, RouterResult& r);
+    void WrapPointer(PointerEvent& e, RouterResult& r);
     void RefreshReadouts(const PointerEvent& e, RouterResult& r);
-    void SetAnchor(int x, int y);
+    void SetAnchor(int x, int y, ToolState before);
+    Vector3 PointerToModel(ViewPane pane, int x, int y, const Vector3& keep) const;
 
     Application& app_;
-    uint8_t dragButtons_ = 0;  // buttons held in the current drag
+    uint8_t startButton_ = 0;  // the button whose press started the current drag
     std::array<std::string, 3> readouts_{"0", "0", "0"};
     ReadoutColour readoutColour_ = ReadoutColour::Normal;
 };

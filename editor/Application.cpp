@@ -1,0 +1,38 @@
+#include "editor/Application.h"
+
+#include <algorithm>
+
+#include "editor/Selection.h"
+
+namespace velmora {
+
+Application::Application(Platform& p) : platform(p) {
+    LinkUndoPair(mainUndo, mainRedo);
+    LinkUndoPair(skinUndo, skinRedo);
+    LinkUndoPair(painterUndo, painterRedo);
+    notifier.Connect(Notification::DocumentReplaced, [this] { ClearAllUndo(); });
+    notifier.Connect(Notification::SelectionChanged, [this] { SyncSkinSelection(*this); });
+}
+
+void Application::ClearAllUndo() {
+    for (UndoList* list :
+         {&mainUndo, &mainRedo, &skinUndo, &skinRedo, &painterUndo, &painterRedo})
+        list->ClearAll();
+}
+
+void Application::UpdateNormals() {
+    // The model's own UpdateNormals knows nothing of the reference model; do both here.
+    Model().UpdateNormals();
+    if (document.referenceModel)
+        document.referenceModel->UpdateNormals();
+}
+
+void Application::ShowCurrentFrame() {
+    TCompleteModel& m = Model();
+    document.currentFrame = std::clamp(document.currentFrame, 0, std::max(m.num_frames - 1, 0));
+    m.Interpolate(document.currentFrame, -1);
+    if (document.referenceModel)
+        document.referenceModel->Interpolate(document.currentFrame, -1);
+}
+
+} // namespace velmora

@@ -1,0 +1,68 @@
+#include "editor/EditCommands.h"
+
+#include "editor/Application.h"
+#include "editor/Transform.h"
+
+namespace velmora {
+
+namespace {
+int StepBack(Application& app, UndoList& list) {
+    if (!list.head)
+        return 0;
+    if (app.editor.playing) {
+        // Playback leaves a blend of two frames in the working vertices; storing that would
+        // write it into the current frame.
+        app.notifier.Post(Notification::StopPlayback);
+        app.ShowCurrentFrame();
+    }
+    TCompleteModel& m = app.Model();
+    if (app.CurrentFrame() >= 0 && app.CurrentFrame() < m.num_frames)
+        m.StoreWorkingVerts(app.CurrentFrame());
+    list.StepBack();
+    // A snapshot step may have taken frames away.
+    app.ShowCurrentFrame();
+    app.UpdateNormals();
+    app.SetModified();
+    app.notifier.Post(Notification::RefreshFrameLabels);
+    app.notifier.Post(Notification::SelectionChanged);
+    app.notifier.Post(Notification::RepaintViews);
+    return 1;
+}
+} // namespace
+
+int UndoClick(Application& app) { return StepBack(app, app.mainUndo); }
+int RedoClick(Application& app) { return StepBack(app, app.mainRedo); }
+
+ToolClickResult ToolButtonClick(Application& app, ToolButton button, TypeInForm& typeIn) {
+    EditorState& e = app.editor;
+    ToolClickResult r;
+    if (e.closing)
+        return r;
+    if (button == e.currentTool && e.previousTool != ToolButton::None)
+        button = e.previousTool;
+    if (button != e.currentTool) {
+        e.previousTool = e.currentTool;
+        e.currentTool = button;
+    }
+    r.handled = true;
+    r.released = e.previousTool;
+    r.pressed = e.currentTool;
+    PrepareTypeIn(typeIn, e.currentTool);
+    switch (e.currentTool) {
+    case ToolButton::CreateBone:
+    case ToolButton::AssignBone:
+    case ToolButton::AssignVerts:
+        r.showPage = true;
+        r.page = SidePage::Bones;
+        e.page = SidePage::Bones;
+        break;
+    default:
+        // The "Standard" group and "Pan Views" are not tied to one page.
+        e.toolState = ToolState::Idle;
+        app.notifier.Post(Notification::RepaintViews);
+        break;
+    }
+    return r;
+}
+
+} // namespace velmora
