@@ -1,13 +1,22 @@
 // The editor's entry point: only start-up.
 #include <QApplication>
 
+#include "editor/Application.h"
 #include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QApplication qt(argc, argv);
     QApplication::setOrganizationName("Velmora");
     QApplication::setApplicationName("Velmora");
-    velmora::TMainForm window;
+    QApplication::setApplicationDisplayName("Velmora");
+    velmora::QtPlatform platform;
+    velmora::Application app(platform);
+    const QStringList args = QApplication::arguments();
+    velmora::TMainForm window(app, args.size() > 1 ? args.at(1) : QString());
+    platform.SetParentWindow(&window);
     window.show();
+    if (window.StartupFailed())
+        return window.ExitCode();
     return QApplication::exec();
 }

@@ -1,13 +1,218 @@
 #pragma once
+// TMainForm: the editor's main window. Four panes over the model, the side panel of tool pages,
+// the bottom panel with the frame controls and read-outs, and the main menu. The editing logic
+// lives below ui/; this class turns Qt events into calls of it and mirrors its state into widgets.
 
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include "editor/Application.h"
+#include "editor/PointerRouter.h"
+#include "formats/DocumentCommands.h"
+#include "render/ColourScheme.h"
+#include "render/Surface.h"
+#include "render/ViewState.h"
+#include "ui/Cursors.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
 
 namespace velmora {
+
+class TAboutBox;
+class TDragPanel;
+class THelpWindow;
+class TMemoForm;
+class TModelPropForm;
+class TPaneArea;
+class TSaveCameraForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // `commandLineFile`: the model named on the command line, opened at the first show.
+    explicit TMainForm(Application& app, QString commandLineFile = QString(),
+                       QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // After the first show: true when start-up failed (missing palette); the program must end
+    // with ExitCode().
+    bool StartupFailed() const { return startupFailed_; }
+    int ExitCode() const { return exitCode_; }
+
+    // Menu items by path, e.g. "&File/&Open...", "&Options/&3D View/&Draw Backfaces".
+    QAction* Action(const QString& path) const;
+    QStringList ActionPaths() const { return actions_.keys(); }
+    // Buttons and labels of the panels by caption (first match; "Grid Size:" etc.).
+    QToolButton* Button(const QString& caption) const;
+    QLabel* Label(const QString& name) const;
+    TPaneArea* PaneArea() const { return paneArea_; }
+    TMemoForm* MemoForm() const { return memo_; }
+    THelpWindow* HelpWindow() const { return help_; }
+    TModelPropForm* ModelPropForm() const { return modelProps_; }
+    TSaveCameraForm* SaveCameraForm() const { return saveCamera_; }
+    TDragPanel* Group(const QString& title) const;
+    QStackedWidget* Pages() const { return pages_; }
+    const TCursors& Cursors() const { return cursors_; }
+    const TDIBitmap8& Surface(ViewPane pane) const { return surfaces_[std::size_t(int(pane))]; }
+    Application& App() { return app_; }
+    DocumentCommands& Documents() { return documents_; }
+    PointerRouter& Router() { return router_; }
+    const ViewMenus& Menus() const { return menus_; }
+    // The texts of the X, Y and Z read-outs and of the counts.
+    QStringList ReadoutTexts() const;
+    QString CountsText() const;
+
+    // Handlers of Part-level commands, also run by tests and the command table.
+    void ToolButtonClick(ToolButton button);
+    void SetPage(SidePage page);
+    void SetSelectMode(SelectMode mode);
+    void FitAllClick();
+    void FitSelectedClick();
+    void StepFrame(int delta);
+    void GotoFrame(int frame);
+    void RefreshStatusCounts();
+    void RefreshEffectRangeLimits();
+    void RefreshFrameLabels();
+    void RefreshTitle();
+    void RefreshRecentMenu();
+    void RequestRepaint();
+    void MeasureKey();                // F9
+    // Opens the first of the dropped files (also used by drop events).
+    void OpenDroppedFiles(const QStringList& files);
+
+    // Offered every key press before the window's own keys; the key bindings plug in here.
+    std::function<int(int qtKey, Qt::KeyboardModifiers mods)> keyDispatch;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class UndoItem;
+
+    // Construction (MainWindow.cpp, MainMenu.cpp, MainPanels.cpp).
+    void BuildMenus();
+    void BuildSidePanel();
+    void BuildBottomPanel();
+    void ConnectNotifications();
+    QAction* AddItem(QMenu* menu, const QString& path, const QString& caption,
+                     std::function<void()> handler = {}, bool enabled = true);
+    QAction* AddCheck(QMenu* menu, const QString& path, const QString& caption, bool checked,
+                      std::function<void(bool)> handler, bool enabled = true);
+    QToolButton* MakeButton(const QString& caption, const QString& hint = QString(),
+                            bool checkable = false, bool enabled = true);
+
+    // Start-up and layout.
+    bool StartUp();
+    void LayoutClient();
+    void ResizeSurfaces();
+    PaneExtents Extents() const;
+    void SyncToolButtons();
+    void ChooseCursor(uint8_t modifiers);
+    void ApplyRouterResult(const RouterResult& r);
+    void RenderAndBlit();
+    void RenderPane(ViewPane pane);
+    void GatherRenderOptions();
+    void SetRenderMode(RenderMode mode);
+    void AfterDocumentChange();
+    void UpdateAnimationList();
+
+    // Pointer events from the pane area.
+    PointerEvent MakeEvent(const QPoint& local, const QPoint& global, Qt::MouseButtons buttons,
+                           Qt::KeyboardModifiers mods, Qt::MouseButton button) const;
+    void PanePress(QMouseEvent* e);
+    void PaneMove(QMouseEvent* e);
+    void PaneRelease(QMouseEvent* e);
+    void PaneWheel(QWheelEvent* e);
+
+    // Menu handlers.
+    void ModelPropertiesClick();
+    void ExportClick(const std::string& extension);
+    void SaveCameraAnimationClick();
+    void RunCameraExport(const QString& fileName, int fps, int width, int height);
+    void OpenHelp(bool keywordSearch);
+    void OpenLink(const std::string& settingName);
+
+    Application& app_;
+    DocumentCommands documents_;
+    PointerRouter router_;
+    QString commandLineFile_;
+    TCursors cursors_;
+    ColourScheme scheme_;
+    ViewMenus menus_;
+    std::array<TDIBitmap8, 4> surfaces_;
+    bool painting_ = false;   // suppressed until the first show has loaded the tables
+    bool shownOnce_ = false;
+    bool startupFailed_ = false;
+    int exitCode_ = 0;
+    bool animating_ = false;
+
+    // Widgets.
+    QWidget* client_ = nullptr;
+    QWidget* sidePanel_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
+    TPaneArea* paneArea_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    std::array<QVBoxLayout*, 4> pageLayouts_{};
+    std::array<QToolButton*, 4> pageTabs_{};
+    QWidget* fixedGroup_ = nullptr;
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QToolButton*> buttons_;
+    QHash<QString, QLabel*> labels_;
+    QHash<QString, TDragPanel*> groups_;
+    QHash<int, QToolButton*> toolButtons_; // by ToolButton
+    QList<QAction*> recentItems_;
+    QAction* recentBreak_ = nullptr;
+    QAction* mailItem_ = nullptr;
+    QAction* webItem_ = nullptr;
+    QScrollBar* timeBar_ = nullptr;
+    QLabel* frameLabel_ = nullptr;
+    QLabel* nameLabel_ = nullptr;
+    std::array<QLabel*, 3> readouts_{};
+    QLabel* countsLabel_ = nullptr;
+    QLabel* gridCaption_ = nullptr;
+    QLabel* gridValue_ = nullptr;
+    QCheckBox* effectFrame_ = nullptr;
+    QSpinBox* effectFrom_ = nullptr;
+    QSpinBox* effectTo_ = nullptr;
+    QSpinBox* fpsEdit_ = nullptr;
+    QSpinBox* animFrom_ = nullptr;
+    QSpinBox* animTo_ = nullptr;
+    QComboBox* anims_ = nullptr;
+    QTimer repeatTimer_;
+    int repeatDelta_ = 0;
+    std::unique_ptr<UndoItem> undoItem_, redoItem_;
+
+    // Windows created hidden at start-up.
+    TMemoForm* memo_ = nullptr;
+    TAboutBox* about_ = nullptr;
+    THelpWindow* help_ = nullptr;
+    TModelPropForm* modelProps_ = nullptr;
+    TSaveCameraForm* saveCamera_ = nullptr;
+
+    std::array<QImage, 4> paneImages_;
 };
 
 } // namespace velmora

@@ -1,0 +1,339 @@
+// The main window under the offscreen platform: start-up, layout, tools, keys, pointer, close.
+#include <QAction>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrl>
+
+#include "UiTestSupport.h"
+#include "ui/DragPanel.h"
+#include "ui/MemoForm.h"
+#include "ui/PaneArea.h"
+
+using namespace velmora;
+using namespace velmora::uitest;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missingPaletteEndsStartUpWithExitCode1() {
+        Harness h(false);
+        TMainForm& w = h.Show();
+        QVERIFY(w.StartupFailed());
+        QCOMPARE(w.ExitCode(), 1);
+        const auto messages = h.platform.Messages();
+        QCOMPARE(int(messages.size()), 1);
+        const std::string expected =
+            "Could not load \"" + (h.platform.programFolder / "QUAKE2.PAL").string() + "\" - Exiting";
+        QCOMPARE(QString::fromStdString(messages[0]), QString::fromStdString(expected));
+    }
+
+    void startUpWithPaletteLeavesSelectCurrentAndPanViewsPrevious() {
+        Harness h;
+        TMainForm& w = h.Show();
+        QVERIFY(!w.StartupFailed());
+        QVERIFY(h.platform.Messages().empty());
+        QCOMPARE(w.windowTitle(), QString("Velmora - Untitled"));
+        QCOMPARE(h.app->editor.currentTool, ToolButton::Select);
+        QCOMPARE(h.app->editor.previousTool, ToolButton::PanViews);
+        QVERIFY(w.Button("Select")->isChecked());
+        QVERIFY(!w.Button("Pan Views")->isChecked());
+        QCOMPARE(w.Pages()->currentIndex(), int(SidePage::Modify));
+        QCOMPARE(w.ReadoutTexts(), QStringList({"0", "0", "0"}));
+        // The empty document: one frame "Frame 1", no vertices.
+        QCOMPARE(h.app->Model().num_frames, 1);
+        QCOMPARE(w.Label("NameLabel")->text(), QString("Frame 1"));
+        QCOMPARE(w.CountsText(), QString("0/0/0"));
+        QVERIFY(w.minimumSize() == QSize(450, 435));
+    }
+
+    void missingLightingTableIsBuiltAndWrittenToTheConfigFolder() {
+        Harness h;
+        QFile::remove(h.ProgramPath("QUAKE2.LIG"));
+        h.Show();
+        const auto messages = h.platform.Messages();
+        QCOMPARE(int(messages.size()), 1);
+        QCOMPARE(QString::fromStdString(messages[0]),
+                 QString("Could not find \"QUAKE2.LIG\". file Will be created"));
+        QCOMPARE(QFileInfo(h.configDir.filePath("QUAKE2.LIG")).size(), qint64(65536));
+    }
+
+    void commandLineModelOpensWithItsNameInTheCaption() {
+        Harness h;
+        const QString file = WriteSampleModel(h.programDir.filePath("walker.aqm"));
+        TMainForm& w = h.Show(file);
+        QCOMPARE(w.windowTitle(), "Velmora - " + file);
+        QCOMPARE(h.app->Model().num_frames, 4);
+        QCOMPARE(w.Label("NameLabel")->text(), QString("walk1"));
+        QCOMPARE(w.CountsText(), QString("0/4/4"));
+        // The recent-file item appears.
+        QAction* first = w.Action("&File/MRUItem1");
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->text(), "&1  " + file);
+        QVERIFY(!w.Action("&File/MRUItem2")->isVisible());
+    }
+
+    void panViewsTwiceReturnsToThePreviousTool() {
+        Harness h;
+        TMainForm& w = h.Show();
+        w.Button("Move")->click();
+        QCOMPARE(h.app->editor.currentTool, ToolButton::Move);
+        w.Button("Pan Views")->click();
+        QCOMPARE(h.app->editor.currentTool, ToolButton::PanViews);
+        QVERIFY(w.Button("Pan Views")->isChecked());
+        QVERIFY(!w.Button("Move")->isChecked());
+        w.Button("Pan Views")->click();
+        QCOMPARE(h.app->editor.currentTool, ToolButton::Move);
+        QVERIFY(w.Button("Move")->isChecked());
+        QVERIFY(!w.Button("Pan Views")->isChecked());
+        // Clicking the current tool re-selects the previous one.
+        w.Button("Move")->click();
+        QCOMPARE(h.app->editor.currentTool, ToolButton::PanViews);
+    }
+
+    void gridSizeIsShownOnlyFrom624PixelsWide() {
+        Harness h;
+        TMainForm& w = h.Show();
+        w.resize(700, 500);
+        QCoreApplication::processEvents();
+        QVERIFY(w.Label("Grid Size:")->isVisible());
+        QCOMPARE(w.Label("GridSize")->text(), QString("16"));
+        w.resize(600, 500);
+        QCoreApplication::processEvents();
+        QVERIFY(!w.Label("Grid Size:")->isVisible());
+        QVERIFY(!w.Label("GridSize")->isVisible());
+        // The window cannot shrink below its minimum.
+        w.resize(200, 200);
+        QCoreApplication::processEvents();
+        QVERIFY(w.width() >= 450 && w.height() >= 435);
+    }
+
+    void countsFollowTheSelectMode() {
+        Harness h;
+        const QString file = WriteSampleModel(h.programDir.filePath("walker.aqm"));
+        TMainForm& w = h.Show(file);
+        h.app->Model().workVerts[1].selected = 1;
+        h.app->Model().tris[0].selected = 1;
+        h.app->Model().tris[1].visible = 0;
+        w.SetSelectMode(SelectMode::Vertices);
+        QCOMPARE(w.CountsText(), QString("1/4/4"));
+        w.Button("Mode Face")->click();
+        QCOMPARE(w.CountsText(), QString("1/1/2"));
+        w.SetSelectMode(SelectMode::Bones);
+        QCOMPARE(w.CountsText(), QString("-/-/-"));
+        QVERIFY(!w.Button("Mode Bones")->isEnabled());
+    }
+
+    void f9TwiceRecordsZeroDifferences() {
+        Harness h;
+        TMainForm& w = h.Show();
+        w.Label("ReadoutX")->setText("12.5");
+        w.Label("ReadoutY")->setText("-3");
+        w.Label("ReadoutZ")->setText("0.25");
+        w.setFocus();
+        QTest::keyClick(&w, Qt::Key_F9);
+        QTest::keyClick(&w, Qt::Key_F9);
+        const QStringList lines = w.MemoForm()->Lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QString("Frame 1\t12.5\t-3\t0.25\t-12.5\t3\t-0.25"));
+        QCOMPARE(lines[1], QString("Frame 1\t12.5\t-3\t0.25\t0\t0\t0"));
+    }
+
+    void ctrlRightPressMovesTheDividerCrossing() {
+        Harness h;
+        TMainForm& w = h.Show();
+        const EditorState& ed = h.app->editor;
+        const int L = ed.viewsLeft, W = ed.clientWidth, H = ed.clientHeight,
+                  B = ed.bottomPanelHeight;
+        const QPoint at(L + (W - L) / 4, (H - B) / 4);
+        SendMouse(w, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton,
+                  Qt::ControlModifier);
+        QCOMPARE(ed.toolState, ToolState::ResizeViews);
+        QVERIFY(qAbs(ed.splitX - float(at.x() - L) / float(W - L)) < 1e-4f);
+        QVERIFY(qAbs(ed.splitY - float(at.y()) / float(H - B)) < 1e-4f);
+        SendMouse(w, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton,
+                  Qt::ControlModifier);
+        // The surfaces follow the new layout.
+        const PaneLayout layout = ed.Layout();
+        QCOMPARE(w.Surface(ViewPane::XYView).width, layout.w1);
+        QCOMPARE(w.Surface(ViewPane::XYView).height, layout.h1);
+        QCOMPARE(w.Surface(ViewPane::XZView).width, layout.w2);
+    }
+
+    void panViewsRightDragOfTenPixelsZoomsBy1point2() {
+        Harness h;
+        TMainForm& w = h.Show();
+        w.Button("Pan Views")->click();
+        const PaneLayout layout = h.app->editor.Layout();
+        const QPoint start(layout.left + layout.w1 / 2, layout.h1 / 2); // XYView
+        const float before = h.app->view.zoom;
+        SendMouse(w, QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+        QCOMPARE(h.app->editor.toolState, ToolState::PanViews);
+        SendMouse(w, QEvent::MouseMove, start - QPoint(0, 10), Qt::NoButton, Qt::RightButton);
+        QVERIFY(qAbs(h.app->view.zoom - before * 1.2f) < before * 1e-4f);
+        SendMouse(w, QEvent::MouseMove, start, Qt::NoButton, Qt::RightButton);
+        QVERIFY(qAbs(h.app->view.zoom - before) < before * 1e-4f);
+        SendMouse(w, QEvent::MouseButtonRelease, start, Qt::RightButton, Qt::NoButton);
+        QCOMPARE(h.app->editor.toolState, ToolState::Idle);
+    }
+
+    void closingAModifiedDocumentAsksAndCancelKeepsTheWindow() {
+        Harness h;
+        TMainForm& w = h.Show();
+        h.app->document.modified = true;
+        h.platform.answers.push_back(Answer::Cancel);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        const auto& last = h.platform.events.back();
+        QCOMPARE(int(last.kind), int(ScriptedPlatform::Kind::YesNoCancel));
+        QCOMPARE(QString::fromStdString(last.title), QString("Save Changes"));
+        QCOMPARE(QString::fromStdString(last.text), QString("Do you wish to save your changes?"));
+        // Yes with a cancelled save dialog keeps it open too.
+        h.platform.answers.push_back(Answer::Yes);
+        h.platform.saveAnswers.push_back(std::nullopt);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        // No closes.
+        h.platform.answers.push_back(Answer::No);
+        QVERIFY(w.close());
+    }
+
+    void aDroppedFileOpens() {
+        Harness h;
+        TMainForm& w = h.Show();
+        const QString a = WriteSampleModel(h.programDir.filePath("first.aqm"));
+        const QString b = WriteSampleModel(h.programDir.filePath("second.aqm"));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &drop);
+        QTRY_COMPARE(w.windowTitle(), "Velmora - " + a);
+        QCOMPARE(h.app->Model().num_frames, 4);
+    }
+
+    void frameStepButtonsWrapAndRightPressJumps() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        w.StepFrame(-1);
+        QCOMPARE(h.app->document.currentFrame, 3);
+        QCOMPARE(w.Label("FrameLabel")->text(), QString("3"));
+        QCOMPARE(w.Label("NameLabel")->text(), QString("walk4"));
+        w.StepFrame(1);
+        QCOMPARE(h.app->document.currentFrame, 0);
+        QToolButton* prev = w.Button("<");
+        QToolButton* next = w.Button(">");
+        QTest::mousePress(next, Qt::RightButton);
+        QTest::mouseRelease(next, Qt::RightButton);
+        QCOMPARE(h.app->document.currentFrame, 3);
+        QTest::mousePress(prev, Qt::RightButton);
+        QTest::mouseRelease(prev, Qt::RightButton);
+        QCOMPARE(h.app->document.currentFrame, 0);
+        // Held down, the next button repeats.
+        QTest::mousePress(next, Qt::LeftButton);
+        QCOMPARE(h.app->document.currentFrame, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(h.app->document.currentFrame, 2, 1500);
+        QTest::mouseRelease(next, Qt::LeftButton);
+        const int stopped = h.app->document.currentFrame;
+        QTest::qWait(700);
+        QCOMPARE(h.app->document.currentFrame, stopped);
+        // The working vertices show the frame's positions (x grows by 1 per frame).
+        QCOMPARE(h.app->Model().workVerts[0].x, float(stopped));
+    }
+
+    void standardGroupFollowsThePageAndFloatsAndDocks() {
+        Harness h;
+        TMainForm& w = h.Show();
+        TDragPanel* standard = w.Group("Standard");
+        w.SetPage(SidePage::View);
+        QCOMPARE(w.Pages()->currentIndex(), int(SidePage::View));
+        QVERIFY(w.Pages()->currentWidget()->isAncestorOf(standard));
+        standard->TearOff(QPoint(50, 50));
+        QVERIFY(standard->IsFloating());
+        QCOMPARE(standard->Floater()->windowTitle(), QString("Floater"));
+        w.SetPage(SidePage::Bones);
+        QVERIFY(!w.Pages()->currentWidget()->isAncestorOf(standard));
+        standard->Floater()->close();
+        QVERIFY(!standard->IsFloating());
+        QVERIFY(w.Pages()->currentWidget()->isAncestorOf(standard));
+        // Tools keep working from the docked group.
+        w.Button("Rotate")->click();
+        QCOMPARE(h.app->editor.currentTool, ToolButton::Rotate);
+    }
+
+    void menuHasEveryItemWithItsInitialState() {
+        Harness h;
+        TMainForm& w = h.Show();
+        struct Item {
+            const char* path;
+            bool enabled;
+            int checked; // -1 not checkable
+        };
+        const Item items[] = {
+            {"&File/&New", true, -1},
+            {"&File/&Open...", true, -1},
+            {"&File/&Merge...", true, -1},
+            {"&File/&Import/Import Append &Verts...", false, -1},
+            {"&File/&Export/Export Model to 3DS...", false, -1},
+            {"&File/E&xit", true, -1},
+            {"&Edit/&Undo", false, -1},
+            {"&Edit/&Redo", false, -1},
+            {"&Edit/&Paste", false, -1},
+            {"&Edit/Select &Touching", false, -1},
+            {"&View/&Model Properties...", true, -1},
+            {"&Options/&Vertices Ticks", true, 0},
+            {"&Options/&Show Normals/&None", true, 1},
+            {"&Options/&2D View/&Draw Backfaces", true, 1},
+            {"&Options/&2D View/Play Camera X&Z", false, 0},
+            {"&Options/&3D View/&Wireframe", true, 1},
+            {"&Options/&3D View/Texture + Gourad", true, 0},
+            {"&Options/&3D View/&Draw Backfaces", true, 0},
+            {"&Options/&3D View/Show Reference Model", true, 0},
+            {"&Options/Zoom Ou&t", true, -1},
+            {"&Options/&Configure...", false, -1},
+            {"&Tools/&Memo Window", true, -1},
+            {"&Tools/Save Camera Animation...", true, -1},
+            {"&Help/&About...    ", true, -1},
+        };
+        for (const Item& it : items) {
+            QAction* a = w.Action(it.path);
+            QVERIFY2(a, it.path);
+            QVERIFY2(a->isEnabled() == it.enabled, it.path);
+            if (it.checked < 0)
+                QVERIFY2(!a->isCheckable(), it.path);
+            else
+                QVERIFY2(a->isChecked() == (it.checked == 1), it.path);
+        }
+        // Radio groups: choosing one mode unchecks the others and repaints only the camera.
+        w.Action("&Options/&3D View/&Flat Shaded")->trigger();
+        QVERIFY(!w.Action("&Options/&3D View/&Wireframe")->isChecked());
+        QCOMPARE(w.Menus().mode3D, RenderMode::Flat);
+        // The help addresses are hidden while none is configured.
+        QVERIFY(!w.Action("&Help/Mail the Author...")->isVisible());
+        QVERIFY(!w.Action("&Help/Velmora on the Web...")->isVisible());
+    }
+
+    void everyRenderModeDrawsTheModelIntoTheCameraPane() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        const char* modes[] = {"&Wireframe", "&Flat Shaded", "Gourad Shaded", "&Texture Mapped",
+                               "Texture + Gourad"};
+        for (const char* m : modes) {
+            w.Action(QString("&Options/&3D View/") + m)->trigger();
+            w.PaneArea()->repaint();
+            const TDIBitmap8& cam = w.Surface(ViewPane::CameraView);
+            // Something besides background and border was drawn.
+            const int background = 8;
+            int other = 0;
+            for (int y = 1; y < cam.height - 1; ++y)
+                for (int x = 1; x < cam.width - 1; ++x)
+                    other += cam.GetPixel(x, y) != background ? 1 : 0;
+            QVERIFY2(other > 0, m);
+        }
+    }
+};
+
+VELMORA_UI_TEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

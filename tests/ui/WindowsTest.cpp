@@ -1,0 +1,155 @@
+// The small windows and the Qt platform: filters, the per-user store, help, about, model
+// properties, the camera animation dialog, the cursors.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+#include "UiTestSupport.h"
+#include "ui/AboutBox.h"
+#include "ui/Cursors.h"
+#include "ui/HelpWindow.h"
+#include "ui/ModelPropForm.h"
+#include "ui/QtPlatform.h"
+#include "ui/SaveCameraForm.h"
+
+using namespace velmora;
+using namespace velmora::uitest;
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filtersAreConvertedToQtFormInBothLetterCases_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("models") << "Quake Models (*.MD2, *.AQM, *.MDL)|*.MD2;*.AQM;*.MDL"
+                                << "Quake Models (*.MD2, *.AQM, *.MDL) (*.MD2 *.md2 *.AQM "
+                                   "*.aqm *.MDL *.mdl)";
+        QTest::newRow("two entries") << "Bitmaps|*.BMP|All files|*"
+                                     << "Bitmaps (*.BMP *.bmp);;All files (*)";
+        QTest::newRow("empty") << "" << "";
+    }
+    void filtersAreConvertedToQtFormInBothLetterCases() {
+        QFETCH(QString, filter);
+        QFETCH(QString, expected);
+        QCOMPARE(ConvertFilter(filter.toStdString()), expected);
+    }
+
+    void storeNamesCompareIgnoringCaseAndLiveInTheTemporaryConfig() {
+        QtPlatform p;
+        QVERIFY(!p.ReadString("NoSuchValue").has_value());
+        p.WriteString("PalFile", "OTHER.PAL");
+        QCOMPARE(QString::fromStdString(p.ReadString("palfile").value_or("")), QString("OTHER.PAL"));
+        p.WriteString("PALFILE", "THIRD.PAL");
+        QCOMPARE(QString::fromStdString(p.ReadString("PalFile").value_or("")), QString("THIRD.PAL"));
+        const QString config = QString::fromStdString(p.ConfigFolder().string());
+        QVERIFY2(config.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")), qPrintable(config));
+        QVERIFY(QDir(config).exists());
+        const int64_t t0 = p.Milliseconds();
+        QTest::qWait(20);
+        QVERIFY(p.Milliseconds() >= t0 + 15);
+    }
+
+    void helpShowsContentsAndFindsKeywords() {
+        const QString folder = QString(VELMORA_SOURCE_DIR) + "/data/help";
+        THelpWindow help;
+        QVERIFY(help.Load(folder));
+        QVERIFY(help.Topics().size() >= 3);
+        QVERIFY(help.Keywords().contains("Pan Views"));
+        help.ShowContents();
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.CurrentPage(), QString("index.html"));
+        help.OpenKeyword("pan views");
+        QCOMPARE(help.CurrentPage(), QString("views.html"));
+        // Every page the contents and the index name exists.
+        for (const char* list : {"contents.txt", "keywords.txt"}) {
+            QFile f(folder + "/" + QString(list));
+            QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+            for (const QByteArray& raw : f.readAll().split('\n')) {
+                const QString line = QString::fromUtf8(raw).trimmed();
+                if (line.isEmpty() || line.startsWith('#'))
+                    continue;
+                const QString page = line.section('|', 1).section('#', 0, 0).trimmed();
+                QVERIFY2(QFile::exists(folder + "/" + page), qPrintable(line));
+            }
+        }
+        THelpWindow missing;
+        QVERIFY(!missing.Load(QDir::tempPath() + "/no-help-here"));
+    }
+
+    void aboutBoxShowsTheVersionAndClosesOnClick() {
+        TAboutBox about;
+        QCOMPARE(TAboutBox::VersionText(), QString("v0.91"));
+        QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTest::mouseClick(&about, Qt::LeftButton);
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    void modelPropertiesListsTheDocument() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("props.aqm")));
+        w.Action("&View/&Model Properties...")->trigger();
+        TModelPropForm* form = w.ModelPropForm();
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->windowTitle(), QString("Model Propertires"));
+        const QStringList lines = form->ModelMemo()->toPlainText().split('\n');
+        QVERIFY(lines.size() >= 12);
+        QCOMPARE(lines[1], QString(" "));
+        QVERIFY(lines.contains("Number of Vertices: 4"));
+        QVERIFY(lines.contains("Number of Frames: 4"));
+        // Showing it again does not repeat the lines.
+        w.Action("&View/&Model Properties...")->trigger();
+        QCOMPARE(form->ModelMemo()->toPlainText().split('\n').size(), lines.size());
+    }
+
+    void saveCameraDialogUsesIntegerFieldsAndRunsTheExport() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("cam.aqm")));
+        TSaveCameraForm* form = w.SaveCameraForm();
+        QCOMPARE(form->FPSEdit()->minimum(), 1);
+        QCOMPARE(form->FPSEdit()->maximum(), 1000);
+        QCOMPARE(form->FPSEdit()->value(), 10);
+        QCOMPARE(form->WidthEdit()->maximum(), 2000);
+        QCOMPARE(form->WidthEdit()->value(), 400);
+        QCOMPARE(form->HeightEdit()->value(), 300);
+        QVERIFY(form->FileNameEdit()->text().isEmpty());
+        // "..." asks through the platform.
+        const QString base = h.programDir.filePath("run.bmp");
+        h.platform.saveAnswers.push_back(base.toStdString());
+        form->BrowseClick();
+        QCOMPARE(form->FileNameEdit()->text(), base);
+        QCOMPARE(QString::fromStdString(h.platform.events.back().title),
+                 QString("Choose Output Base Filename"));
+        form->WidthEdit()->setValue(40);
+        form->HeightEdit()->setValue(30);
+        form->OkButClick();
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY2(QFile::exists(h.programDir.filePath(QString("run%1.bmp").arg(i, 4, 10, QChar('0')))),
+                     qPrintable(QString::number(i)));
+        QVERIFY(!QFile::exists(h.programDir.filePath("run0005.bmp")));
+    }
+
+    void twelveNamedCursorsWithHotSpotsInside() {
+        TCursors cursors;
+        QCOMPARE(TCursors::Names().size(), 12);
+        for (const QString& name : TCursors::Names()) {
+            const QCursor& c = cursors.Get(name);
+            QVERIFY2(!c.pixmap().isNull(), qPrintable(name));
+            const QRect r(QPoint(0, 0), c.pixmap().size());
+            QVERIFY2(r.contains(c.hotSpot()), qPrintable(name));
+        }
+        QCOMPARE(cursors.Get("arrowpan").pixmap().toImage(),
+                 cursors.Get("ARROWPAN").pixmap().toImage());
+        QVERIFY(cursors.Get("ARROWMOVE").pixmap().toImage() !=
+                cursors.Get("ARROWROTATE").pixmap().toImage());
+    }
+};
+
+VELMORA_UI_TEST_MAIN(WindowsTest)
+#include "WindowsTest.moc"
