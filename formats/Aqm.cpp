@@ -140,10 +140,10 @@ bool WriteSections(std::ofstream& out, const TCompleteModel& m) {
     return true;
 }
 
+// A short name of its own, so a file name near the system's length limit can still be saved.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
     std::random_device rd;
-    const auto name = file.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp";
-    return file.parent_path() / name;
+    return file.parent_path() / (".velmora-" + std::to_string(rd() % 100000000) + ".tmp");
 }
 
 // ---- reading ------------------------------------------------------------------------------

@@ -220,3 +220,18 @@ TEST(Aqm, FailedWriteKeepsTheOldFile) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(Aqm, SavesUnderANameNearTheLengthLimit) {
+    TempDir dir;
+    const auto file = dir / (std::string(250, 'n') + ".aqm");
+    auto m = test::MakeModel({});
+    ASSERT_TRUE(WriteAqm(*m, file));
+    ASSERT_TRUE(WriteAqm(*m, file)) << "replacing it works too";
+    EXPECT_EQ(int64_t(test::ReadBytes(file).size()), AqmFileSize(*m));
+}
+
+} // namespace
+} // namespace velmora
