@@ -148,12 +148,14 @@ private slots:
         const EditorState& ed = h.app->editor;
         const int L = ed.viewsLeft, W = ed.clientWidth, H = ed.clientHeight,
                   B = ed.bottomPanelHeight;
+        QVERIFY(W > L && H > B);
         const QPoint at(L + (W - L) / 4, (H - B) / 4);
         SendMouse(w, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton,
                   Qt::ControlModifier);
         QCOMPARE(ed.toolState, ToolState::ResizeViews);
-        QVERIFY(qAbs(ed.splitX - float(at.x() - L) / float(W - L)) < 1e-4f);
-        QVERIFY(qAbs(ed.splitY - float(at.y()) / float(H - B)) < 1e-4f);
+        // The crossing is now under the pointer.
+        QCOMPARE(L + ed.Layout().w1, at.x());
+        QCOMPARE(ed.Layout().h1, at.y());
         SendMouse(w, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton,
                   Qt::ControlModifier);
         // The surfaces follow the new layout.
@@ -208,9 +210,15 @@ private slots:
         const QString b = WriteSampleModel(h.programDir.filePath("second.aqm"));
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        // The drop reaches the window only after the drag has entered it.
+        QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&w, &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&w, &drop);
         QTRY_COMPARE(w.windowTitle(), "Velmora - " + a);
+        QVERIFY(h.platform.Messages().empty());
         QCOMPARE(h.app->Model().num_frames, 4);
     }
 
@@ -318,6 +326,7 @@ private slots:
     void everyRenderModeDrawsTheModelIntoTheCameraPane() {
         Harness h;
         TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        w.Action("&Options/&3D View/&Draw Backfaces")->trigger();
         const char* modes[] = {"&Wireframe", "&Flat Shaded", "Gourad Shaded", "&Texture Mapped",
                                "Texture + Gourad"};
         for (const char* m : modes) {
