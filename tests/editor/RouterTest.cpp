@@ -1,0 +1,239 @@
+#include "EditorFixture.h"
+#include "editor/EditCommands.h"
+#include "editor/Transform.h"
+
+namespace velmora::test {
+namespace {
+
+using RouterTest = EditorFixture;
+
+TEST_F(RouterTest, PaneLayoutAndClassification) {
+    const PaneLayout p = app.editor.Layout();
+    EXPECT_EQ(p.w1, 200);
+    EXPECT_EQ(p.h1, 150);
+    EXPECT_EQ(p.PaneAt(150, 50), ViewPane::XYView);
+    EXPECT_EQ(p.PaneAt(150, 200), ViewPane::YZView);
+    EXPECT_EQ(p.PaneAt(350, 200), ViewPane::XZView);
+    EXPECT_EQ(p.PaneAt(350, 50), ViewPane::CameraView);
+    EXPECT_EQ(p.PaneAt(300, 200), ViewPane::CameraView); // on the divider
+}
+
+TEST_F(RouterTest, CtrlRightPressMovesTheDividerCrossing) {
+    const RouterResult r = Press(160, 110, ButtonRight, ModCtrl);
+    EXPECT_TRUE(r.relayout);
+    EXPECT_EQ(app.editor.toolState, ToolState::ResizeViews);
+    EXPECT_EQ(app.editor.Layout().w1, 60);
+    EXPECT_EQ(app.editor.Layout().h1, 110);
+    MoveTo(250, 40, ButtonRight, ModCtrl);
+    EXPECT_EQ(app.editor.Layout().w1, 150);
+    EXPECT_EQ(app.editor.Layout().h1, 40);
+    // The crossing never squeezes a pane below 16 pixels.
+    MoveTo(101, 299, ButtonRight, ModCtrl);
+    EXPECT_EQ(app.editor.Layout().w1, 16);
+    EXPECT_EQ(app.editor.Layout().h2, 16);
+    Release(101, 299, ButtonRight);
+    EXPECT_EQ(app.editor.toolState, ToolState::Idle);
+}
+
+TEST_F(RouterTest, PressAtTheCrossingResizes) {
+    Press(301, 149);
+    EXPECT_EQ(app.editor.toolState, ToolState::ResizeViews);
+}
+
+TEST_F(RouterTest, PanViewsRightDragZoomsByTwoPercentPerPixel) {
+    app.editor.currentTool = ToolButton::PanViews;
+    Press(200, 75, ButtonRight);
+    EXPECT_EQ(app.editor.toolState, ToolState::PanViews);
+    MoveTo(200, 65, ButtonRight);
+    EXPECT_FLOAT_EQ(app.view.zoom, 12);
+    MoveTo(200, 75, ButtonRight);
+    EXPECT_FLOAT_EQ(app.view.zoom, 10);
+    Release(200, 75, ButtonRight);
+}
+
+TEST_F(RouterTest, ShiftLeftDragPansTheCentreByPixelsOverZoom) {
+    Press(200, 75, ButtonLeft, ModShift);
+    MoveTo(199, 73, ButtonLeft, ModShift);
+    EXPECT_FLOAT_EQ(app.view.centreY, 0.1f);
+    EXPECT_FLOAT_EQ(app.view.centreX, 0.2f);
+    Release(199, 73, ButtonLeft);
+    // XZView: centre X against the pointer, stored Z with it.
+    Press(400, 225, ButtonLeft, ModShift);
+    MoveTo(390, 215, ButtonLeft, ModShift);
+    EXPECT_FLOAT_EQ(app.view.centreX, 0.2f - 1.0f);
+    EXPECT_FLOAT_EQ(app.view.centreZ, 1.0f);
+}
+
+TEST_F(RouterTest, CameraOrbitDollyAndFocalLength) {
+    app.editor.currentTool = ToolButton::PanViews;
+    const float yaw = app.view.yaw, pitch = app.view.pitch;
+    Press(400, 75);
+    const RouterResult orbit = MoveTo(390, 70);
+    EXPECT_EQ(orbit.repaint, PaneBit(ViewPane::CameraView));
+    EXPECT_FLOAT_EQ(app.view.yaw, yaw + 0.1f);
+    EXPECT_FLOAT_EQ(app.view.pitch, pitch - 0.05f);
+    // The right button joins the drag: focal length, with the distance scaled alike.
+    router.Press(Event(390, 70, ButtonRight, ButtonLeft | ButtonRight));
+    MoveTo(390, 20, ButtonLeft | ButtonRight);
+    EXPECT_FLOAT_EQ(app.view.focalLength, 205);
+    EXPECT_FLOAT_EQ(app.view.distance, 82);
+    MoveTo(390, 4000, ButtonLeft | ButtonRight);
+    EXPECT_FLOAT_EQ(app.view.focalLength, 10);
+    EXPECT_GT(app.view.distance, 0);
+    Release(390, 4000, ButtonRight);
+    EXPECT_EQ(app.editor.toolState, ToolState::PanViews);
+    Release(390, 4000, ButtonLeft);
+    EXPECT_EQ(app.editor.toolState, ToolState::Idle);
+
+    Press(400, 75, ButtonRight);
+    MoveTo(400, 5075, ButtonRight); // dolly far past the centre
+    EXPECT_GE(app.view.distance, 1.0f);
+}
+
+TEST_F(RouterTest, ASecondButtonDoesNotRestartATransform) {
+    BuildModel({{0, 0, 0}});
+    SelectVerts({0});
+    app.editor.currentTool = ToolButton::Move;
+    Press(200, 75);
+    MoveTo(220, 75);
+    router.Press(Event(220, 75, ButtonRight, ButtonLeft | ButtonRight));
+    MoveTo(230, 75, ButtonLeft | ButtonRight);
+    Release(230, 75, ButtonRight);
+    Release(230, 75, ButtonLeft);
+    ExpectNear(Pos(0), {0, 3, 0});
+    ASSERT_EQ(app.mainUndo.count, 1);
+    UndoClick(app);
+    ExpectNear(Pos(0), {0, 0, 0});
+}
+
+TEST_F(RouterTest, DragAcrossTheScreenEdgeContinuesWithoutAJump) {
+    BuildModel({{0, 0, 0}});
+    SelectVerts({0});
+    app.editor.currentTool = ToolButton::Move;
+    // The window's client area starts at screen (1000, 300) on a 1920 x 1080 screen.
+    auto at = [](int screenX, int x, int y, uint8_t button, uint8_t buttons) {
+        PointerEvent e = Event(x, y, button, buttons);
+        e.screenX = screenX;
+        e.screenY = y + 300;
+        e.screenWidth = 1920;
+        e.screenHeight = 1080;
+        return e;
+    };
+    router.Press(at(1200, 200, 75, ButtonLeft, ButtonLeft));
+    const RouterResult wrap = router.Move(at(1919, 919, 75, 0, ButtonLeft));
+    ASSERT_TRUE(wrap.warp.has_value());
+    EXPECT_EQ(wrap.warp->screenX, 2);
+    EXPECT_EQ(wrap.warp->absX, 68);
+    // The pointer now sits at screen column 2, window x 2 - 1000; it moves 10 more pixels.
+    router.Move(at(12, -988, 75, 0, ButtonLeft));
+    router.Release(at(12, -988, 75, ButtonLeft, 0));
+    EXPECT_NEAR(Pos(0).y, 72.9f, 1e-3);
+}
+
+TEST_F(RouterTest, NoWrapWhileIdle) {
+    PointerEvent e = Event(200, 75, 0, 0);
+    e.screenX = 1919;
+    e.screenWidth = 1920;
+    e.screenHeight = 1080;
+    e.screenY = 500;
+    EXPECT_FALSE(router.Move(e).warp.has_value());
+}
+
+TEST_F(RouterTest, IdleReadoutsFollowThePaneUnderThePointer) {
+    RouterResult r = MoveTo(220, 65, 0);
+    EXPECT_EQ(r.readouts, (std::array<std::string, 3>{"-1", "2", "0"}));
+    r = MoveTo(400, 205, 0); // XZView: X and Z; Y keeps its text
+    EXPECT_EQ(r.readouts, (std::array<std::string, 3>{"0", "2", "2"}));
+    EXPECT_EQ(r.readoutColour, ReadoutColour::Normal);
+}
+
+TEST_F(RouterTest, CursorFollowsToolAndModifiers) {
+    EXPECT_EQ(router.ChooseCursor(0), "ARROWNORM");
+    EXPECT_EQ(router.ChooseCursor(ModAlt), "ARROWMINUS");
+    app.editor.currentTool = ToolButton::Rotate;
+    EXPECT_EQ(router.ChooseCursor(0), "ARROWROTATE");
+    app.editor.page = SidePage::Create;
+    app.editor.buildFaceDown = true;
+    EXPECT_EQ(router.ChooseCursor(0), "ARROWTRI");
+    app.editor.currentTool = ToolButton::PanViews;
+    EXPECT_EQ(router.ChooseCursor(0), "ARROWPAN");
+}
+
+TEST_F(RouterTest, ToolButtonsRememberThePreviousTool) {
+    TypeInForm form;
+    ToolButtonClick(app, ToolButton::Move, form);
+    EXPECT_EQ(form.caption, "Move");
+    ToolButtonClick(app, ToolButton::PanViews, form);
+    EXPECT_FALSE(form.applyEnabled);
+    const ToolClickResult r = ToolButtonClick(app, ToolButton::PanViews, form);
+    EXPECT_EQ(app.editor.currentTool, ToolButton::Move);
+    EXPECT_EQ(r.pressed, ToolButton::Move);
+    EXPECT_EQ(r.released, ToolButton::PanViews);
+    EXPECT_TRUE(form.applyEnabled);
+    app.editor.closing = true;
+    EXPECT_FALSE(ToolButtonClick(app, ToolButton::Scale, form).handled);
+}
+
+TEST_F(RouterTest, UndoAndRedoThroughTheEditMenu) {
+    struct Item : UndoMenuItem {
+        bool enabled = false;
+        std::string caption;
+        void SetUndoMenuState(bool on, const std::string& text) override {
+            enabled = on;
+            caption = text;
+        }
+    } undoItem, redoItem;
+    app.mainUndo.menuItem = &undoItem;
+    app.mainRedo.menuItem = &redoItem;
+    BuildModel({{0, 0, 0}});
+    SelectVerts({0});
+    app.editor.currentTool = ToolButton::Move;
+    EXPECT_EQ(UndoClick(app), 0);
+    Drag(200, 75, 210, 75);
+    EXPECT_EQ(undoItem.caption, "Undo Move ");
+    UndoClick(app);
+    EXPECT_EQ(redoItem.caption, "Redo Move ");
+    ExpectNear(Pos(0), {0, 0, 0});
+    RedoClick(app);
+    ExpectNear(Pos(0), {0, 1, 0});
+    EXPECT_EQ(app.mainUndo.HeadName(), "Move ");
+    UndoClick(app);
+    Drag(200, 75, 200, 85); // a new edit empties redo
+    EXPECT_FALSE(redoItem.enabled);
+    EXPECT_EQ(redoItem.caption, "Redo ");
+}
+
+TEST_F(RouterTest, ANewDocumentEmptiesEveryUndoList) {
+    BuildModel({{0, 0, 0}});
+    SelectVerts({0});
+    app.editor.currentTool = ToolButton::Move;
+    Drag(200, 75, 210, 75);
+    UndoClick(app);
+    Drag(200, 75, 210, 75);
+    app.skinUndo.Add(std::make_unique<BaseUndoNode>());
+    app.painterRedo.Add(std::make_unique<BaseUndoNode>());
+    platform.answers.push_back(Answer::No); // do not save the changes
+    ASSERT_EQ(app.commands.NewClick(), 1);
+    for (const UndoList* l : {&app.mainUndo, &app.mainRedo, &app.skinUndo, &app.skinRedo,
+                              &app.painterUndo, &app.painterRedo})
+        EXPECT_EQ(l->count, 0);
+}
+
+TEST_F(RouterTest, UndoClampsTheCurrentFrame) {
+    BuildModel({{0, 0, 0}}, 3);
+    auto snapshot = std::make_unique<CompleteUndoNode>();
+    TCompleteModel oneFrame;
+    oneFrame.num_xyz = 1;
+    oneFrame.num_frames = 1;
+    oneFrame.AllocateArrays(true);
+    snapshot->Init("Delete", &oneFrame);
+    snapshot->target = &Model();
+    app.mainUndo.Add(std::move(snapshot));
+    app.document.currentFrame = 2;
+    UndoClick(app);
+    EXPECT_EQ(Model().num_frames, 1);
+    EXPECT_EQ(app.CurrentFrame(), 0);
+}
+
+} // namespace
+} // namespace velmora::test
