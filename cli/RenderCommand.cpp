@@ -123,6 +123,15 @@ void ApplyCamera(const ViewOptions& v, ViewState& view) {
     view.focalLength = float(v.focal);
 }
 
+// The editor draws no faces in the textured modes for a model without skins; say why the
+// image shows none.
+void WarnIfUntextured(const TCompleteModel& model, const ViewMenus& menus) {
+    const bool textured =
+        menus.mode3D == RenderMode::Textured || menus.mode3D == RenderMode::TexturedGouraud;
+    if (textured && model.num_skins <= 0)
+        std::cerr << "The model has no skins: textured modes draw no faces\n";
+}
+
 bool WriteImage(const TDIBitmap8& surface, const std::filesystem::path& file, bool png) {
     return png ? WritePNG(surface, file) : WriteBMP(surface, file);
 }
@@ -166,6 +175,8 @@ int RunRender(const RenderArgs& args) {
     }
     model->Interpolate(args.frame, -1);
     model->UpdateNormals();
+    if (pane->second == ViewPane::CameraView)
+        WarnIfUntextured(*model, menus);
 
     ShadeTable shades{};
     if (!LoadTables(platform, args.view.palette, shades))
@@ -211,6 +222,7 @@ int RunRenderAnim(const AnimArgs& args) {
 
     model->Interpolate(0, -1);
     model->UpdateNormals();
+    WarnIfUntextured(*model, menus);
     ViewState view;
     ApplyCamera(args.view, view);
     FitAll(view, *model, menus.selectMode, {w, w, h, h});
