@@ -29,7 +29,7 @@ TEST(VectorMath, MultiplyIsNotCommutative) {
     Matrix3 cb = c;
     cb.Multiply(b);
     EXPECT_NE(bc.m[0], cb.m[0]);
-    EXPECT_FLOAT_EQ(b.Determinant(), -3);
+    EXPECT_DOUBLE_EQ(b.Determinant(), -3.0);
 }
 
 TEST(VectorMath, InvertRotationIsTranspose) {
