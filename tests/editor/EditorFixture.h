@@ -54,7 +54,7 @@ protected:
         }
         for (int t = 0; t < tris; ++t)
             for (int k = 0; k < 3; ++k)
-                m.tris[std::size_t(t)].vert[k] = int16_t(3 * t + k);
+                m.tris[std::size_t(t)].vert[k] = int16_t((3 * t + k) % m.num_xyz);
         app.document.currentFrame = 0;
         m.Interpolate(0, -1);
         m.UpdateNormals();
