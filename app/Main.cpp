@@ -16,7 +16,6 @@ int main(int argc, char** argv) {
     velmora::TMainForm window(app, args.size() > 1 ? args.at(1) : QString());
     platform.SetParentWindow(&window);
     window.show();
-    if (window.StartupFailed())
-        return window.ExitCode();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    return window.StartupFailed() ? window.ExitCode() : code;
 }

@@ -230,12 +230,16 @@ void TMainForm::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    app_.platform.SetBusy(false);
+    // Start-up runs once the window is on screen, so its messages appear over it.
+    QMetaObject::invokeMethod(this, [this] { FirstShow(); }, Qt::QueuedConnection);
+}
+
+void TMainForm::FirstShow() {
     if (!StartUp()) {
         startupFailed_ = true;
         exitCode_ = 1;
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        close();
+        QCoreApplication::exit(1);
     }
 }
 

@@ -50,8 +50,9 @@ public:
                        QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // After the first show: true when start-up failed (missing palette); the program must end
-    // with ExitCode().
+    // Start-up runs from the event loop right after the first show. True when it failed
+    // (missing palette): the window has closed and the event loop was told to end with
+    // ExitCode().
     bool StartupFailed() const { return startupFailed_; }
     int ExitCode() const { return exitCode_; }
 
@@ -125,6 +126,7 @@ private:
                             bool checkable = false, bool enabled = true);
 
     // Start-up and layout.
+    void FirstShow();
     bool StartUp();
     void LayoutClient();
     void ResizeSurfaces();

@@ -1,5 +1,7 @@
 // The main window under the offscreen platform: start-up, layout, tools, keys, pointer, close.
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -340,6 +342,47 @@ private slots:
                 for (int x = 1; x < cam.width - 1; ++x)
                     other += cam.GetPixel(x, y) != background ? 1 : 0;
             QVERIFY2(other > 0, m);
+        }
+    }
+
+    // A real Quake 2 model opened through "&Open..." shows in all four panes in every mode.
+    // With VELMORA_SCREENSHOT_DIR set, each mode's window is saved there as a PNG.
+    void openedMd2ShowsInEveryPaneInEveryRenderMode() {
+        const QString faerie =
+            QString(VELMORA_SOURCE_DIR) + "/../shared/fixtures/md2/faerie.md2";
+        if (!QFile::exists(faerie))
+            QSKIP("shared fixture md2/faerie.md2 not available");
+        Harness h;
+        QFile::remove(h.ProgramPath("QUAKE2.PAL"));
+        QFile::remove(h.ProgramPath("QUAKE2.LIG"));
+        QVERIFY(QFile::copy(QString(VELMORA_SOURCE_DIR) + "/data/QUAKE2.PAL",
+                            h.ProgramPath("QUAKE2.PAL")));
+        TMainForm& w = h.Show();
+        w.resize(1000, 720);
+        QCoreApplication::processEvents();
+        h.platform.openAnswers.push_back({faerie.toStdString()});
+        w.Action("&File/&Open...")->trigger();
+        QCOMPARE(h.app->Model().num_frames, 198);
+        QCOMPARE(w.Label("NameLabel")->text(), QString("stand01"));
+        const QString shots = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        const char* modes[] = {"&Wireframe", "&Flat Shaded", "Gourad Shaded", "&Texture Mapped",
+                               "Texture + Gourad"};
+        for (int i = 0; i < 5; ++i) {
+            w.Action(QString("&Options/&3D View/") + modes[i])->trigger();
+            w.PaneArea()->repaint();
+            if (!shots.isEmpty())
+                w.grab().save(QDir(shots).filePath(QString("faerie-mode%1.png").arg(i + 1)));
+            for (int p = 0; p < 4; ++p) {
+                const TDIBitmap8& s = w.Surface(ViewPane(p));
+                const int background = s.GetPixel(s.width / 2, 2);
+                int drawn = 0;
+                for (int y = 2; y < s.height - 2; ++y)
+                    for (int x = 2; x < s.width - 2; ++x)
+                        drawn += s.GetPixel(x, y) != background ? 1 : 0;
+                // Without skins the textured mode draws no faces in the camera pane.
+                const bool textured = i >= 3 && p == int(ViewPane::CameraView);
+                QVERIFY2(textured || drawn > 200, qPrintable(QString("%1 pane %2").arg(modes[i]).arg(p)));
+            }
         }
     }
 };
