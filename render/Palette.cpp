@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "render/Surface.h"
@@ -18,91 +19,55 @@ Palette& MutableGlobalPalette() {
     return palette;
 }
 
-// Exact nearest-entry search over a palette whose entries are sorted along the axis with the
-// widest spread. The search walks outward from the target's place on that axis and stops on a
-// side once the axis distance alone exceeds the best distance; an equal axis distance is still
-// looked at, so ties resolve to the lowest palette index exactly as a full scan would.
-class NearestSearch {
-public:
-    // Palette components are multiplied by `scale`, so that targets with a fixed number of
-    // fraction bits can be searched in integers without rounding.
-    NearestSearch(const Palette& palette, int64_t scale) {
-        int64_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-        for (int i = 0; i < 256; ++i)
-            for (int c = 0; c < 3; ++c) {
-                lo[c] = std::min<int64_t>(lo[c], palette[std::size_t(3 * i + c)]);
-                hi[c] = std::max<int64_t>(hi[c], palette[std::size_t(3 * i + c)]);
-            }
-        axis_ = 0;
-        for (int c = 1; c < 3; ++c)
-            if (hi[c] - lo[c] > hi[axis_] - lo[axis_])
-                axis_ = c;
-        for (int i = 0; i < 256; ++i) {
-            Entry& e = entries_[std::size_t(i)];
-            for (int c = 0; c < 3; ++c)
-                e.c[c] = palette[std::size_t(3 * i + c)] * scale;
-            e.index = i;
-        }
-        std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-            return a.c[axis_] < b.c[axis_];
-        });
-    }
-
-    int Find(int64_t t0, int64_t t1, int64_t t2) const {
-        const int64_t t[3] = {t0, t1, t2};
-        const int64_t key = t[axis_];
-        const auto first = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                            [this](const Entry& e, int64_t v) { return e.c[axis_] < v; });
-        int hi = int(first - entries_.begin());
-        int lo = hi - 1;
-        int64_t best = std::numeric_limits<int64_t>::max();
-        int bestIndex = 256;
-        bool loOpen = lo >= 0, hiOpen = hi < 256;
-        while (loOpen || hiOpen) {
-            // Take the side that is nearer on the sorted axis.
-            bool takeHi;
-            int64_t axisDist;
-            if (loOpen && hiOpen) {
-                const int64_t dl = key - entries_[std::size_t(lo)].c[axis_];
-                const int64_t dh = entries_[std::size_t(hi)].c[axis_] - key;
-                takeHi = dh <= dl;
-                axisDist = takeHi ? dh : dl;
-            } else {
-                takeHi = hiOpen;
-                axisDist = takeHi ? entries_[std::size_t(hi)].c[axis_] - key
-                                  : key - entries_[std::size_t(lo)].c[axis_];
-            }
-            if (axisDist * axisDist > best) {
-                // Everything further along this side is further still; if this was the nearer
-                // side, the other one is done too.
-                if (loOpen && hiOpen)
-                    break;
-                (takeHi ? hiOpen : loOpen) = false;
-                continue;
-            }
-            const Entry& e = entries_[std::size_t(takeHi ? hi : lo)];
-            const int64_t d0 = t[0] - e.c[0], d1 = t[1] - e.c[1], d2 = t[2] - e.c[2];
-            const int64_t d = d0 * d0 + d1 * d1 + d2 * d2;
-            if (d < best || (d == best && e.index < bestIndex)) {
-                best = d;
-                bestIndex = e.index;
-            }
-            if (takeHi)
-                hiOpen = ++hi < 256;
-            else
-                loOpen = --lo >= 0;
-        }
-        return bestIndex;
-    }
-
-private:
-    struct Entry {
-        int64_t c[3];
-        int index;
-    };
-    std::array<Entry, 256> entries_{};
-    int axis_ = 0;
+// Both tables search the palette along a line of targets: the brightness steps k of one colour
+// (targets k * colour / 128) and the 32 blue values of one red and green. Along such a line the
+// squared distance to entry i is, up to a term common to all entries, a_i - x * b_i: a straight
+// line in the step x. The nearest entry at every step is therefore read off the lower envelope
+// of 256 lines, built in one pass over lines sorted by slope. All of it is integer arithmetic,
+// so it is exact; wherever two envelope lines are equal at a step (the only place where an
+// entry off the envelope could tie), the step is settled by a full scan that keeps the lowest
+// index, exactly like the plain search.
+struct Line {
+    int64_t a, b;
+    int index;
 };
+
+// `lines` sorted by b, then a, then index. Writes the nearest index for x = 0 .. steps - 1;
+// `scan(x)` is the exact full search used at ties.
+template <class Scan>
+void EnvelopeArgmin(const Line* lines, int count, int steps, uint8_t* out, Scan&& scan) {
+    Line hull[256];
+    int size = 0;
+    for (int n = 0; n < count; ++n) {
+        const Line& l = lines[n];
+        if (size > 0 && hull[size - 1].b == l.b)
+            continue; // the same slope with a larger a (or index) is never nearer
+        while (size >= 2) {
+            const Line& l1 = hull[size - 2];
+            const Line& l2 = hull[size - 1];
+            // l2 is dropped when l takes over from l1 no later than l2 would.
+            if ((l.a - l1.a) * (l2.b - l1.b) <= (l2.a - l1.a) * (l.b - l1.b))
+                --size;
+            else
+                break;
+        }
+        hull[size++] = l;
+    }
+    int j = 0;
+    for (int x = 0; x < steps; ++x) {
+        bool tie = false;
+        int64_t current = hull[j].a - x * hull[j].b;
+        while (j + 1 < size) {
+            const int64_t next = hull[j + 1].a - x * hull[j + 1].b;
+            if (next > current)
+                break;
+            tie = tie || next == current;
+            current = next;
+            ++j;
+        }
+        out[x] = uint8_t(tie ? scan(x) : hull[j].index);
+    }
+}
 
 } // namespace
 
@@ -111,26 +76,56 @@ const Palette& GlobalPalette() { return MutableGlobalPalette(); }
 void SetGlobalPalette(const Palette& palette) { MutableGlobalPalette() = palette; }
 
 void BuildShadeTable(const Palette& palette, ShadeTable& table) {
-    // Targets are k / 128 times a palette colour: in units of 1/128 they are integers, so the
-    // search runs on palette colours scaled by 128 and gives the exact float result.
-    const NearestSearch search(palette, 128);
+    // With T = k * c / 128, |T - p|^2 = (k^2 |c|^2 + 256 (64 |p|^2 - k c.p)) / 16384: the
+    // entry order at step k is that of the line 64 |p|^2 - k (c.p).
+    int64_t norm[256];
+    for (int i = 0; i < 256; ++i) {
+        const int64_t r = palette[std::size_t(3 * i)], g = palette[std::size_t(3 * i + 1)],
+                      b = palette[std::size_t(3 * i + 2)];
+        norm[i] = 64 * (r * r + g * g + b * b);
+    }
+    Line lines[256];
     for (int r = 0; r < 256; ++r) {
         const int64_t red = palette[std::size_t(3 * r)];
         const int64_t green = palette[std::size_t(3 * r + 1)];
         const int64_t blue = palette[std::size_t(3 * r + 2)];
+        uint8_t* row = table.data() + 256 * r;
         // A colour that repeats an earlier entry has that entry's row.
         int same = -1;
         for (int q = 0; q < r && same < 0; ++q)
             if (palette[std::size_t(3 * q)] == red && palette[std::size_t(3 * q + 1)] == green &&
                 palette[std::size_t(3 * q + 2)] == blue)
                 same = q;
-        uint8_t* row = table.data() + 256 * r;
         if (same >= 0) {
             std::copy_n(table.data() + 256 * same, 256, row);
             continue;
         }
-        for (int k = 0; k < 256; ++k)
-            row[k] = uint8_t(search.Find(k * red, k * green, k * blue));
+        // Sorting packed integer keys (slope, then a, then index) is several times quicker
+        // than sorting records: b < 2^18, a < 2^24, index < 2^8.
+        int64_t dot[256];
+        uint64_t keys[256];
+        for (int i = 0; i < 256; ++i) {
+            dot[i] = red * palette[std::size_t(3 * i)] + green * palette[std::size_t(3 * i + 1)] +
+                     blue * palette[std::size_t(3 * i + 2)];
+            keys[i] = uint64_t(dot[i]) << 32 | uint64_t(norm[i]) << 8 | uint64_t(i);
+        }
+        std::sort(keys, keys + 256);
+        for (int n = 0; n < 256; ++n) {
+            const int i = int(keys[n] & 0xFF);
+            lines[n] = {norm[i], dot[i], i};
+        }
+        EnvelopeArgmin(lines, 256, 256, row, [&](int k) {
+            int64_t best = std::numeric_limits<int64_t>::max();
+            int bestIndex = 0;
+            for (int i = 0; i < 256; ++i) {
+                const int64_t d = norm[i] - k * dot[i];
+                if (d < best) {
+                    best = d;
+                    bestIndex = i;
+                }
+            }
+            return bestIndex;
+        });
     }
 }
 
@@ -178,10 +173,58 @@ Rgb DecodeColour(const Palette& palette, uint16_t code) {
 void BuildPaintTable(const Palette& palette, PaintTable& table) {
     for (int i = 0x8000; i < 0x8100; ++i)
         table[std::size_t(i)] = uint8_t(i & 0xFF);
-    const NearestSearch search(palette, 1);
-    for (int code = 0x7FFF; code >= 0; --code) {
-        const Rgb c = DecodeColour(palette, uint16_t(code));
-        table[std::size_t(code)] = uint8_t(search.Find(c.r, c.g, c.b));
+    // For one red R and green G, the distance to entry p at blue B = 8x is
+    // (R - pr)^2 + (G - pg)^2 + pb^2 - 16 x pb + B^2: a line in x whose slope (16 pb) does not
+    // depend on R and G, so the slope order is found once.
+    int order[256];
+    for (int i = 0; i < 256; ++i)
+        order[i] = i;
+    std::stable_sort(order, order + 256, [&palette](int x, int y) {
+        return palette[std::size_t(3 * x + 2)] < palette[std::size_t(3 * y + 2)];
+    });
+    Line lines[256];
+    for (int r5 = 0; r5 < 32; ++r5) {
+        for (int g5 = 0; g5 < 32; ++g5) {
+            const int64_t R = r5 << 3, G = g5 << 3;
+            int64_t a[256], b[256];
+            for (int i = 0; i < 256; ++i) {
+                const int64_t dr = R - palette[std::size_t(3 * i)];
+                const int64_t dg = G - palette[std::size_t(3 * i + 1)];
+                const int64_t pb = palette[std::size_t(3 * i + 2)];
+                a[i] = dr * dr + dg * dg + pb * pb;
+                b[i] = 16 * pb;
+            }
+            // Within one slope, the smallest a (then the lowest index) goes first.
+            for (int n = 0; n < 256;) {
+                int end = n;
+                while (end < 256 && b[order[end]] == b[order[n]])
+                    ++end;
+                int best = order[n];
+                for (int m = n + 1; m < end; ++m)
+                    if (a[order[m]] < a[best] || (a[order[m]] == a[best] && order[m] < best))
+                        best = order[m];
+                lines[n] = {a[best], b[best], best};
+                for (int m = n + 1; m < end; ++m)
+                    lines[m] = lines[n];
+                n = end;
+            }
+            uint8_t out[32];
+            EnvelopeArgmin(lines, 256, 32, out, [&](int x) {
+                int64_t bestDistance = std::numeric_limits<int64_t>::max();
+                int bestIndex = 0;
+                for (int i = 0; i < 256; ++i) {
+                    const int64_t d = a[i] - x * b[i];
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        bestIndex = i;
+                    }
+                }
+                return bestIndex;
+            });
+            const int base = (r5 << 10) | (g5 << 5);
+            for (int x = 0; x < 32; ++x)
+                table[std::size_t(base | x)] = out[x];
+        }
     }
 }
 
