@@ -28,6 +28,13 @@ bool KeepsStateAfterRelease(ToolState s) {
            s == ToolState::BuildFaceSecond || s == ToolState::BuildFaceThird;
 }
 
+PointerEvent WithButton(const PointerEvent& ev, uint8_t button) {
+    PointerEvent r = ev;
+    r.button = button;
+    r.buttons = uint8_t(ev.buttons & ~button);
+    return r;
+}
+
 int AbsoluteUnits(int p, int size) { return int(std::trunc((p + 0.5) * 65535.0 / size)); }
 
 } // namespace
@@ -57,6 +64,9 @@ void PointerRouter::SetAnchor(int x, int y, ToolState before) {
 RouterResult PointerRouter::Press(const PointerEvent& ev) {
     EditorState& e = app_.editor;
     RouterResult r;
+    // The release of an earlier drag never arrived (the window lost the pointer): end it now.
+    if (Dragging() && (ev.button == startButton_ || !(ev.buttons & startButton_)))
+        Release(WithButton(ev, startButton_));
     // A second button during a drag joins it (camera focal length) but never restarts it.
     if (Dragging())
         return r;
@@ -249,6 +259,8 @@ void PointerRouter::PanStep(const PointerEvent& ev, int dx, int dy, RouterResult
 RouterResult PointerRouter::Move(const PointerEvent& input) {
     EditorState& e = app_.editor;
     RouterResult r;
+    if (Dragging() && !(input.buttons & startButton_))
+        return Release(WithButton(input, startButton_));
     PointerEvent ev = input;
     if (e.toolState == ToolState::ResizeViews) {
         if (Dragging()) {

@@ -65,6 +65,15 @@ FrameRange EffectRange(const Application& app) {
     return r;
 }
 
+AxisMode AxisModeForListItem(int item, int& shownItem) {
+    if (item == 1) {
+        shownItem = 1;
+        return AxisMode::Local;
+    }
+    shownItem = 0;
+    return AxisMode::View;
+}
+
 void BeginTransformDrag(Application& app) {
     EditorState& e = app.editor;
     // Built here, for the pane the drag starts in, so the very first step uses it.

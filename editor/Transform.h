@@ -22,6 +22,10 @@ struct FrameRange {
 // document's frames.
 FrameRange EffectRange(const Application& app);
 
+// The hidden axis-mode list of the Modify page: "View", "Local", "!World!". Picking "!World!"
+// selects "View" instead; `shownItem` receives the item the list must show.
+AxisMode AxisModeForListItem(int item, int& shownItem);
+
 // Press in MoveDrag, RotateDrag or ScaleDrag: builds the axis matrix for the drag view and
 // clears the accumulator ((1, 1, 1) for scaling).
 void BeginTransformDrag(Application& app);

@@ -49,15 +49,21 @@ void UndoList::Add(std::unique_ptr<BaseUndoNode> owned) {
 void UndoList::StepBack() {
     if (!head)
         return;
+    BaseUndoNode* inverse = nullptr;
     if (partner) {
         const uint8_t keep = partner->clearPartnerOnAdd;
         partner->clearPartnerOnAdd = 0;
-        std::unique_ptr<BaseUndoNode> inverse = head->Clone();
-        inverse->Capture();
-        partner->Add(std::move(inverse));
+        std::unique_ptr<BaseUndoNode> clone = head->Clone();
+        clone->Capture();
+        inverse = clone.get();
+        partner->Add(std::move(clone));
         partner->clearPartnerOnAdd = keep;
     }
-    head->Apply();
+    // A record that no longer fits the model puts nothing back, so it has nothing to redo.
+    if (!head->Apply() && inverse && partner->head == inverse) {
+        partner->RemoveHead();
+        partner->UpdateMenu();
+    }
     RemoveHead();
     UpdateMenu();
 }

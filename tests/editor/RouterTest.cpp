@@ -106,6 +106,26 @@ TEST_F(RouterTest, ASecondButtonDoesNotRestartATransform) {
     ExpectNear(Pos(0), {0, 0, 0});
 }
 
+// A release the window never saw must not leave the router stuck in its drag.
+TEST_F(RouterTest, ALostReleaseEndsTheDrag) {
+    BuildModel({{0, 0, 0}});
+    SelectVerts({0});
+    app.editor.currentTool = ToolButton::Move;
+    Press(200, 75);
+    MoveTo(210, 75);
+    MoveTo(230, 75, 0); // no button held any more
+    EXPECT_EQ(app.editor.toolState, ToolState::Idle);
+    EXPECT_EQ(app.mainUndo.count, 1);
+    ExpectNear(Pos(0), {0, 1, 0});
+
+    Press(200, 75);
+    Press(200, 75); // the same button again: its release was lost
+    EXPECT_EQ(app.mainUndo.count, 2);
+    EXPECT_TRUE(router.Dragging());
+    Release(200, 75);
+    EXPECT_EQ(app.mainUndo.count, 3);
+}
+
 TEST_F(RouterTest, DragAcrossTheScreenEdgeContinuesWithoutAJump) {
     BuildModel({{0, 0, 0}});
     SelectVerts({0});

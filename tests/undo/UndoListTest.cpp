@@ -10,13 +10,14 @@ namespace {
 struct SizedNode : BaseUndoNode {
     int bytes = 20;
     int* applied = nullptr;
+    bool fits = true;
     SizedNode(std::string n, int size, int* log = nullptr) : bytes(size), applied(log) {
         name = std::move(n);
     }
     bool Apply() override {
         if (applied)
             ++*applied;
-        return true;
+        return fits;
     }
     std::unique_ptr<BaseUndoNode> Clone() const override {
         return std::make_unique<SizedNode>(name, bytes, applied);
@@ -122,6 +123,18 @@ TEST_F(LinkedLists, UndoMovesToRedoAndANewEditEmptiesRedo) {
     undo.Add(std::make_unique<SizedNode>("Scale ", 20, &applied));
     EXPECT_EQ(redo.count, 0);
     EXPECT_EQ(redoItem.caption, "Redo ");
+    EXPECT_FALSE(redoItem.enabled);
+}
+
+TEST_F(LinkedLists, ARecordThatNoLongerFitsLeavesNothingToRedo) {
+    undo.Add(std::make_unique<SizedNode>("Move", 20, &applied));
+    auto stale = std::make_unique<SizedNode>("Select", 20, &applied);
+    stale->fits = false;
+    undo.Add(std::move(stale));
+    undo.StepBack();
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(Names(undo), std::vector<std::string>{"Move"});
+    EXPECT_EQ(redo.count, 0);
     EXPECT_FALSE(redoItem.enabled);
 }
 
