@@ -52,7 +52,9 @@ bool WriteWhole(const std::filesystem::path& file, const std::vector<uint8_t>& b
     return true;
 }
 
-void EncodeRow(const uint8_t* row, int width, bool padToEven, std::vector<uint8_t>& out) {
+// One row of exactly `width` pixels: a run never crosses the row end and the row's last pixel
+// always goes out alone.
+void EncodeRow(const uint8_t* row, int width, std::vector<uint8_t>& out) {
     auto literal = [&out](uint8_t v) {
         if (v >= 0xC0)
             out.push_back(0xC1);
@@ -83,15 +85,7 @@ void EncodeRow(const uint8_t* row, int width, bool padToEven, std::vector<uint8_
             ++i;
             continue;
         }
-        if (last && padToEven) {
-            // An odd-width row is declared with an even line length. The last pixel and the
-            // padding pixel go out as one run of two: readers that decode the declared line
-            // length see the pad, readers that decode the width stop after the last pixel.
-            out.push_back(0xC2);
-            out.push_back(p);
-        } else {
-            literal(p);
-        }
+        literal(p);
         ++i;
     }
 }
@@ -135,7 +129,7 @@ bool WritePCX(const TDIBitmap8& surface, const std::filesystem::path& file) {
     Put16(out, 66, uint32_t(bytesPerLine));
     out.reserve(kPcxHeaderSize + std::size_t(width) * std::size_t(height) * 2 + kPcxPaletteTail);
     for (int y = 0; y < height; ++y)
-        EncodeRow(surface.PixelAddress(0, y), width, bytesPerLine != width, out);
+        EncodeRow(surface.PixelAddress(0, y), width, out);
     out.push_back(12);
     for (int i = 0; i < 256; ++i) {
         out.push_back(surface.colourTable[4 * i + 2]);
@@ -171,7 +165,8 @@ bool ReadPCX(TDIBitmap8& surface, const std::filesystem::path& file, Platform& p
         platform.ShowError("Must be PCX run length encoding.");
         return false;
     }
-    if (header[3] != 8) {
+    // Several planes of 8 bits are a 24-bit (or 32-bit) image, not an 8-bit one.
+    if (header[3] != 8 || header[65] > 1) {
         platform.ShowError("Must be an 8-bit PCX file");
         return false;
     }
