@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "editor/EditCommands.h"
+#include "editor/Selection.h"
 #include "formats/ModelFiles.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
@@ -95,13 +97,13 @@ void TMainForm::BuildMenus() {
     const QString Ed = "&Edit";
     QMenu* edit = bar->addMenu(Ed);
     AddItem(edit, Ed, "&Undo", [this] {
-        app_.mainUndo.StepBack();
-        app_.notifier.Post(Notification::SelectionChanged);
+        UndoClick(app_);
+        RefreshStatusCounts();
         RequestRepaint();
     }, false);
     AddItem(edit, Ed, "&Redo", [this] {
-        app_.mainRedo.StepBack();
-        app_.notifier.Post(Notification::SelectionChanged);
+        RedoClick(app_);
+        RefreshStatusCounts();
         RequestRepaint();
     }, false);
     edit->addSeparator();
@@ -113,9 +115,18 @@ void TMainForm::BuildMenus() {
                           "Delete Current &Frame...", "Delete Frames...", "&Move Frames..."})
         AddItem(edit, Ed, c, {}, false);
     edit->addSeparator();
-    for (const char* c : {"Select &All", "Select &None", "Select &Inverse", "Select C&onnected",
-                          "Select &Touching"})
-        AddItem(edit, Ed, c, {}, false);
+    const std::pair<const char*, int (*)(Application&)> selects[] = {
+        {"Select &All", &SelectAllClick},
+        {"Select &None", &SelectNoneClick},
+        {"Select &Inverse", &SelectInverseClick},
+        {"Select C&onnected", &SelectConnectedClick},
+        {"Select &Touching", &SelectTouchingClick}};
+    for (const auto& [caption, handler] : selects)
+        AddItem(edit, Ed, caption, [this, h = handler] {
+            h(app_);
+            RefreshStatusCounts();
+            RequestRepaint();
+        });
 
     // View.
     const QString V = "&View";
@@ -181,7 +192,10 @@ void TMainForm::BuildMenus() {
         Action("&Options/&3D View/Show Reference Model")->setChecked(documents_.ReferenceShown());
         RequestRepaint();
     });
-    AddCheck(options, O, "Sync S&kin Selection", false, {}, false);
+    AddCheck(options, O, "Sync S&kin Selection", false, [this](bool on) {
+        SetSyncSkinSelection(app_, on);
+        RequestRepaint();
+    });
     options->addSeparator();
     AddItem(options, O, "&Increase Grid Size", [this] {
         gridValue_->setText(QString::fromStdString(IncreaseGridSize(app_.view)));

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/Selection.h"
 #include "ui/DragPanel.h"
 #include "ui/MainWindow.h"
 
@@ -193,8 +194,20 @@ void TMainForm::BuildSidePanel() {
 
     // View page.
     auto* visibility = group("Visibility", "Visibility", SidePage::View);
-    for (const char* c : {"Hide Selected", "Hide UnSel", "UnHide All"})
-        visibility->Body()->addWidget(MakeButton(c, "", false, false));
+    const std::pair<const char*, int (*)(Application&)> hides[] = {
+        {"Hide Selected", &HideSelectedClick},
+        {"Hide UnSel", &HideUnselectedClick},
+        {"UnHide All", &UnhideAllClick}};
+    for (const auto& [caption, handler] : hides) {
+        auto* b = MakeButton(caption);
+        connect(b, &QToolButton::clicked, this, [this, h = handler] {
+            h(app_);
+            RefreshStatusCounts();
+            RequestAllPanes(app_.view);
+            RequestRepaint();
+        });
+        visibility->Body()->addWidget(b);
+    }
     auto* camera = group("Camera", "Camera", SidePage::View);
     auto* playRow = new QHBoxLayout;
     playRow->setSpacing(1);
@@ -303,6 +316,8 @@ void TMainForm::BuildBottomPanel() {
         b->setFixedWidth(44);
         buttons_.insert(QString("Mode ") + caption, b);
         connect(b, &QToolButton::clicked, this, [this, m = mode] { SetSelectMode(m); });
+        b->installEventFilter(this);
+        b->setProperty("selectMode", int(mode));
         row->addWidget(b);
     }
     auto* object = MakeButton("O", "Whole-object selection", true);

@@ -22,6 +22,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "editor/EditCommands.h"
+#include "editor/Selection.h"
 #include "formats/ModelFiles.h"
 #include "render/OrthoView.h"
 #include "render/Palette.h"
@@ -333,6 +335,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
+        // A right press on "Vertex" or "Face" converts the other mode's selection.
+        if (const QVariant mode = watched->property("selectMode");
+            mode.isValid() && me->button() == Qt::RightButton) {
+            ModeButtonRightPress(app_, SelectMode(mode.toInt()));
+            RefreshStatusCounts();
+            RequestAllPanes(app_.view);
+            RequestRepaint();
+            return true;
+        }
         const QString name = watched->objectName();
         if (name == "NextFrameBut" || name == "PrevFrameBut") {
             const int delta = name == "NextFrameBut" ? 1 : -1;
@@ -497,35 +508,16 @@ void TMainForm::SyncToolButtons() {
 }
 
 void TMainForm::ToolButtonClick(ToolButton button) {
-    EditorState& ed = app_.editor;
-    if (ed.closing || button == ToolButton::None)
+    if (button == ToolButton::None)
         return;
-    if (button == ed.currentTool) {
-        // A click on the current tool goes back to the one before it.
-        if (ed.previousTool == ToolButton::None) {
-            SyncToolButtons();
-            return;
-        }
-        button = ed.previousTool;
-    }
-    ed.previousTool = ed.currentTool;
-    ed.currentTool = button;
+    const ToolClickResult r = velmora::ToolButtonClick(app_, button, typeIn_);
+    if (!r.handled)
+        return;
     SyncToolButtons();
-    // A tool of the shared "Standard" group brings up the page the group sits on.
-    std::optional<SidePage> page;
-    if (button == ToolButton::Select || button == ToolButton::Move ||
-        button == ToolButton::Rotate || button == ToolButton::Scale) {
-        TDragPanel* standard = Group("Standard");
-        if (!standard->IsFloating())
-            page = ed.page == SidePage::Create ? SidePage::Modify : ed.page;
-    } else if (button == ToolButton::CreateBone || button == ToolButton::AssignBone ||
-               button == ToolButton::AssignVerts) {
-        page = SidePage::Bones;
-    }
-    if (page) {
-        SetPage(*page);
+    if (r.showPage) {
+        SetPage(r.page);
     } else {
-        ed.toolState = ToolState::Idle;
+        app_.editor.toolState = ToolState::Idle;
         ChooseCursor(0);
         RequestAllPanes(app_.view);
         RequestRepaint();
@@ -560,12 +552,17 @@ void TMainForm::SetPage(SidePage page) {
 }
 
 void TMainForm::SetSelectMode(SelectMode mode) {
-    app_.editor.selectMode = mode;
+    ModeButtonClick(app_, mode);
     menus_.selectMode = uint8_t(mode);
     const char* names[] = {"Mode Vertex", "Mode Face", "Mode Bones"};
     for (int i = 0; i < 3; ++i)
         if (QToolButton* b = Button(names[i]))
             b->setChecked(i == int(mode));
+    // The modify page offers the face tools in face mode and the vertex tools otherwise.
+    if (TDragPanel* g = Group("Face Mod."); g && !g->IsFloating())
+        g->setVisible(mode == SelectMode::Faces);
+    if (TDragPanel* g = Group("Vertex Mod."); g && !g->IsFloating())
+        g->setVisible(mode != SelectMode::Faces);
     RefreshStatusCounts();
     RequestAllPanes(app_.view);
     RequestRepaint();

@@ -14,6 +14,7 @@
 
 #include "editor/Application.h"
 #include "editor/PointerRouter.h"
+#include "editor/Transform.h"
 #include "formats/DocumentCommands.h"
 #include "render/ColourScheme.h"
 #include "render/Surface.h"
@@ -165,6 +166,7 @@ private:
     ColourScheme scheme_;
     ViewMenus menus_;
     std::array<TDIBitmap8, 4> surfaces_;
+    TypeInForm typeIn_;
     bool painting_ = false;   // suppressed until the first show has loaded the tables
     bool shownOnce_ = false;
     bool startupFailed_ = false;

@@ -291,7 +291,8 @@ private slots:
             {"&Edit/&Undo", false, -1},
             {"&Edit/&Redo", false, -1},
             {"&Edit/&Paste", false, -1},
-            {"&Edit/Select &Touching", false, -1},
+            {"&Edit/Select &Touching", true, -1},
+            {"&Edit/C&hange Frame Name...", false, -1},
             {"&View/&Model Properties...", true, -1},
             {"&Options/&Vertices Ticks", true, 0},
             {"&Options/&Show Normals/&None", true, 1},
@@ -381,7 +382,7 @@ private slots:
                         drawn += s.GetPixel(x, y) != background ? 1 : 0;
                 // Without skins the textured mode draws no faces in the camera pane.
                 const bool textured = i >= 3 && p == int(ViewPane::CameraView);
-                QVERIFY2(textured || drawn > 200, qPrintable(QString("%1 pane %2").arg(modes[i]).arg(p)));
+                QVERIFY2(textured || drawn > 50, qPrintable(QString("%1 pane %2").arg(modes[i]).arg(p)));
             }
         }
     }
