@@ -141,6 +141,18 @@ bool TransformDragStep(Application& app, int dx, int dy) {
             return false;
         if (!e.restrictX && !e.restrictY && !e.restrictZ)
             return false;
+        // The record at release divides by the accumulated factors: never let one reach 0 or
+        // infinity, however long the drag.
+        Vector3 next = e.accumulator;
+        if (e.restrictX)
+            next.y = float(next.y * f);
+        if (e.restrictY)
+            next.x = float(next.x * f);
+        if (e.restrictZ)
+            next.z = float(next.z * f);
+        for (int i = 0; i < 3; ++i)
+            if (next[i] == 0 || !std::isfinite(next[i]))
+                return false;
         const auto marks = MarkTransformVertices(m, ModeIndex(e.selectMode), true);
         // "X" scales model Y and "Y" model X, as the screen axes of XYView show them.
         ForEachAffected(app, marks, [&](ModelVertex& v) {
@@ -151,12 +163,7 @@ bool TransformDragStep(Application& app, int dx, int dy) {
             if (e.restrictZ)
                 v.z = float(a.z + (double(v.z) - a.z) * f);
         });
-        if (e.restrictX)
-            e.accumulator.y = float(e.accumulator.y * f);
-        if (e.restrictY)
-            e.accumulator.x = float(e.accumulator.x * f);
-        if (e.restrictZ)
-            e.accumulator.z = float(e.accumulator.z * f);
+        e.accumulator = next;
         changed = true;
     }
     if (changed) {
@@ -287,7 +294,7 @@ int ApplyTypeIn(Application& app, TypeInForm& form) {
         return 0;
     const int current = app.CurrentFrame();
     m.StoreWorkingVerts(current);
-    if (form.useCentre && tool != ToolButton::Move) {
+    if (form.useCentre) {
         const Vector3 c = SelectionCentre(m, app.editor.selectMode);
         form.origin = {FormatGeneral(c.x, 7), FormatGeneral(c.y, 7), FormatGeneral(c.z, 7)};
     }
