@@ -273,3 +273,60 @@ TEST_F(CameraPaneTest, GroundGridSkipsTheLineAtTheMinimum) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Far, infinite and undefined positions, stale indices and tiny surfaces: every renderer must
+// finish without touching memory it does not own (the sanitizer build checks that).
+TEST(HostileInput, RenderersStayInsideTheirBuffers) {
+    const float inf = std::numeric_limits<float>::infinity();
+    auto m = MakeModel({{1e30f, -1e30f, 0}, {inf, 0, -inf}, {std::nanf(""), 1, 2}, {0, 0, -9.5f},
+                        {3, 4, 5}},
+                       {{0, 1, 2}, {2, 3, 4}, {0, 3, 4}, {1, 4, 0}});
+    AddSkins(*m, 4, 4, {9});
+    m->tris[3].vert[2] = 77; // out of range
+    m->tris[2].st[1] = -5;
+    m->tris[1].selected = 1;
+    m->skinPixels[0].resize(3); // shorter than the header says
+    ColourScheme scheme;
+    for (int size : {0, 1, 3, 64}) {
+        TDIBitmap8 s;
+        PrepareSurface(s, size, size);
+        for (int mode = 0; mode < 5; ++mode) {
+            RenderOptions o;
+            o.camera = {0, 0, 0, 0.3, 0.2, 500, 10};
+            SetRenderMode(o, static_cast<RenderMode>(mode));
+            o.cullBackFaces = mode % 2 == 0;
+            o.showGrid = o.showOrigin = o.showTicks = true;
+            o.normals = 2;
+            o.selectMode = SelectFaces;
+            CameraScene scene;
+            scene.referenceModel = m.get();
+            scene.skinIndex = 40;
+            scene.overlay.kind = OverlayKind::BuildFaceThird;
+            scene.overlay.pane = ViewPane::CameraView;
+            scene.overlay.anchor = {1e20f, -1e20f, 0};
+            scene.overlay.corners[1] = 4;
+            ProjectedVertices projected;
+            RenderCameraPane(s, *m, o, scheme, scene, projected);
+            EXPECT_EQ(projected.Count(), 5);
+        }
+        ViewState view;
+        view.zoom = MaxZoom;
+        OrthoOptions oo;
+        oo.showTicks = oo.showOrigin = true;
+        oo.normals = 2;
+        ToolOverlay overlay;
+        overlay.kind = OverlayKind::CreateVertex;
+        overlay.anchor = {inf, 0, 0};
+        for (ViewPane pane : {ViewPane::XYView, ViewPane::YZView, ViewPane::XZView})
+            RenderOrthoPane(s, pane, *m, view, oo, scheme, overlay);
+    }
+    ViewState view;
+    FitAll(view, *m, SelectFaces, {64, 64, 64, 64});
+    EXPECT_TRUE(std::isfinite(view.centreX) && std::isfinite(view.zoom) && view.zoom > 0);
+}
+
+} // namespace
+} // namespace velmora
