@@ -139,21 +139,14 @@ bool WritePCX(const TDIBitmap8& surface, const std::filesystem::path& file) {
     return WriteWhole(file, out);
 }
 
-bool ReadPCX(TDIBitmap8& surface, const std::filesystem::path& file, Platform& platform) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0)
-        return false;
-    const auto fileSize = static_cast<uint64_t>(end);
-    in.seekg(0, std::ios::beg);
+namespace {
 
+// The reader works on any source that knows its size and can read a range of it, so a file is
+// never read beyond what the image can need, whatever its length.
+template <class ReadAt>
+bool DecodePCX(TDIBitmap8& surface, uint64_t fileSize, ReadAt&& readAt, Platform& platform) {
     uint8_t header[kPcxHeaderSize] = {};
-    const std::size_t headerRead = std::size_t(std::min<uint64_t>(fileSize, kPcxHeaderSize));
-    in.read(reinterpret_cast<char*>(header), std::streamsize(headerRead));
-    if (!in || headerRead < kPcxHeaderSize || header[0] != 10) {
+    if (fileSize < kPcxHeaderSize || !readAt(0, kPcxHeaderSize, header) || header[0] != 10) {
         platform.ShowError("Not a PCX file");
         return false;
     }
@@ -178,14 +171,13 @@ bool ReadPCX(TDIBitmap8& surface, const std::filesystem::path& file, Platform& p
     if (width < 1 || height < 1 || width > kMaxPcxSide || height > kMaxPcxSide)
         return false;
 
-    // The palette counts only when the file can hold the image data, the marker and 768 bytes.
+    // The palette counts only when the file can hold the marker and 768 bytes after a header.
     uint64_t dataSize = fileSize - kPcxHeaderSize;
     bool hasPalette = false;
     Palette palette{};
     if (fileSize >= kPcxHeaderSize + kPcxPaletteTail) {
         uint8_t tail[kPcxPaletteTail];
-        in.seekg(std::streamoff(fileSize - kPcxPaletteTail), std::ios::beg);
-        if (!in.read(reinterpret_cast<char*>(tail), std::streamsize(kPcxPaletteTail)))
+        if (!readAt(fileSize - kPcxPaletteTail, kPcxPaletteTail, tail))
             return false;
         if (tail[0] == 12) {
             hasPalette = true;
@@ -193,17 +185,15 @@ bool ReadPCX(TDIBitmap8& surface, const std::filesystem::path& file, Platform& p
             dataSize -= kPcxPaletteTail;
         }
     }
-    // Two bytes can encode at most 63 pixels: a larger image is not in this file.
+    // Two bytes encode at most 63 pixels: a larger image is not in this file.
     const uint64_t pixelCount = uint64_t(width) * uint64_t(height);
     if (pixelCount > (dataSize / 2) * 63 + (dataSize % 2))
         return false;
     // Nothing beyond two bytes a pixel can be needed, whatever follows in the file.
     const std::size_t toRead = std::size_t(std::min<uint64_t>(dataSize, pixelCount * 2));
     std::vector<uint8_t> data(toRead);
-    in.seekg(std::streamoff(kPcxHeaderSize), std::ios::beg);
-    if (toRead && !in.read(reinterpret_cast<char*>(data.data()), std::streamsize(toRead)))
+    if (toRead && !readAt(kPcxHeaderSize, toRead, data.data()))
         return false;
-    in.close();
 
     surface.SetSize(width, height);
     surface.Clear(0);
@@ -229,6 +219,35 @@ bool ReadPCX(TDIBitmap8& surface, const std::filesystem::path& file, Platform& p
         }
     }
     return true;
+}
+
+} // namespace
+
+bool ReadPCX(TDIBitmap8& surface, const std::filesystem::path& file, Platform& platform) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end < 0)
+        return false;
+    auto readAt = [&in](uint64_t offset, std::size_t count, uint8_t* out) {
+        in.clear();
+        in.seekg(std::streamoff(offset), std::ios::beg);
+        return bool(in.read(reinterpret_cast<char*>(out), std::streamsize(count)));
+    };
+    return DecodePCX(surface, uint64_t(end), readAt, platform);
+}
+
+bool ReadPCX(TDIBitmap8& surface, const uint8_t* bytes, std::size_t size, Platform& platform) {
+    auto readAt = [bytes, size](uint64_t offset, std::size_t count, uint8_t* out) {
+        if (offset > size || count > size - offset)
+            return false;
+        if (count)
+            std::memcpy(out, bytes + offset, count);
+        return true;
+    };
+    return DecodePCX(surface, bytes ? size : 0, readAt, platform);
 }
 
 } // namespace velmora

@@ -1,6 +1,8 @@
 #pragma once
 // 8-bit image files: BMP written, PCX written and read.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 namespace velmora {
@@ -18,5 +20,7 @@ bool WritePCX(const TDIBitmap8& surface, const std::filesystem::path& file);
 // drawing order; the colour table is not changed. Header faults are reported through
 // `platform`; an unreadable or malformed file leaves the surface untouched and returns false.
 bool ReadPCX(TDIBitmap8& surface, const std::filesystem::path& file, Platform& platform);
+// The same for a file already in memory.
+bool ReadPCX(TDIBitmap8& surface, const uint8_t* bytes, std::size_t size, Platform& platform);
 
 } // namespace velmora
