@@ -64,6 +64,8 @@ void PointerRouter::SetAnchor(int x, int y, ToolState before) {
 RouterResult PointerRouter::Press(const PointerEvent& ev) {
     EditorState& e = app_.editor;
     RouterResult r;
+    if (ev.button != ButtonLeft && ev.button != ButtonRight && ev.button != ButtonMiddle)
+        return r; // not one of the three buttons: there will be no release to end it
     // The release of an earlier drag never arrived (the window lost the pointer): end it now.
     if (Dragging() && (ev.button == startButton_ || !(ev.buttons & startButton_)))
         Release(WithButton(ev, startButton_));
