@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/OrthoView.h"
+#include "render/ViewPaint.h"
 #include "tests/views/ViewTestModels.h"
 
 namespace velmora {
@@ -371,6 +372,37 @@ TEST(FormPaint, RendersFlaggedPanesInOrderAndResetsTheFlags) {
     const PaintPlan playing = FormPaint(v, true);
     EXPECT_EQ(playing.renderOrder, std::vector<ViewPane>{ViewPane::CameraView});
     EXPECT_EQ(playing.blit, (std::array<bool, 4>{true, true, true, true}));
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(PaintViews, RendersOnlyTheFlaggedPanes) {
+    auto m = test::MakeModel({{0, 0, 0}}, {});
+    std::array<TDIBitmap8, 4> surfaces;
+    PaneSurfaces pointers{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        test::PrepareSurface(surfaces[i], 8, 8);
+        surfaces[i].Clear(99);
+        pointers[i] = &surfaces[i];
+    }
+    ViewState view;
+    RequestCameraOnly(view);
+    ColourScheme scheme;
+    ProjectedVertices projected;
+    const PaintResult r = PaintViews(view, false, pointers, *m, ViewMenus{}, scheme, {}, projected);
+    EXPECT_EQ(surfaces[std::size_t(PaneIndex(ViewPane::XYView))].GetPixel(3, 3), 99);
+    EXPECT_EQ(surfaces[std::size_t(PaneIndex(ViewPane::CameraView))].GetPixel(3, 3), 8);
+    EXPECT_TRUE(r.plan.blit[std::size_t(PaneIndex(ViewPane::CameraView))]);
+    EXPECT_FALSE(r.plan.blit[std::size_t(PaneIndex(ViewPane::XZView))]);
+    EXPECT_EQ(projected.Count(), 1);
+    EXPECT_FALSE(view.rendering);
+    // The next repaint renders everything again.
+    PaintViews(view, false, pointers, *m, ViewMenus{}, scheme, {}, projected);
+    EXPECT_EQ(surfaces[std::size_t(PaneIndex(ViewPane::XYView))].GetPixel(3, 3), 8);
 }
 
 } // namespace
