@@ -6,6 +6,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
+#include "formats/ExportCommands.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -15,7 +16,59 @@ namespace {
 struct ConvertOptions {
     std::string input;
     std::string output;
+    std::vector<std::string> skins; // "N=NAME"
+    bool strict = false;
 };
+
+// --skin N=NAME: skin N (counted from 0, as `info` lists them) gets NAME.
+bool ApplySkinNames(const std::vector<std::string>& settings, TCompleteModel& model) {
+    for (const std::string& setting : settings) {
+        const auto eq = setting.find('=');
+        int index = -1;
+        try {
+            std::size_t used = 0;
+            index = eq == std::string::npos ? -1 : std::stoi(setting.substr(0, eq), &used);
+            if (used != eq)
+                index = -1;
+        } catch (const std::exception&) {
+            index = -1;
+        }
+        const std::string name = eq == std::string::npos ? "" : setting.substr(eq + 1);
+        if (index < 0 || index >= model.num_skins || name.empty() || name.size() > 63) {
+            std::cerr << "--skin " << setting << ": expected N=NAME with N from 0 to "
+                      << model.num_skins - 1 << " and a name of 1 to 63 characters\n";
+            return false;
+        }
+        model.SetSkinName(index, name);
+    }
+    return true;
+}
+
+// No one is there to answer: warnings are printed and questions answered Yes, unless --strict
+// makes any of them a failure. False when nothing may be written.
+bool ConfirmOnConsole(const ConvertOptions& options, const TCompleteModel& model) {
+    std::vector<ExportNotice> notices = ExportNoticesFor(options.output, model);
+    const ModelFileFormat* target = FindModelFileFormat(options.output);
+    if (target && target->extension == ".MD2")
+        for (int i = 0; i < model.num_skins; ++i)
+            if (model.SkinName(i).empty())
+                notices.push_back({ExportNotice::Kind::Warning, "Warning",
+                                   "Skin " + std::to_string(i) +
+                                       " has no name; set one with --skin " +
+                                       std::to_string(i) + "=NAME"});
+    bool ok = true;
+    for (const ExportNotice& n : notices) {
+        std::cerr << n.title << ": " << n.text;
+        if (n.kind == ExportNotice::Kind::Question && !options.strict)
+            std::cerr << " Yes";
+        std::cerr << '\n';
+        if (n.kind == ExportNotice::Kind::Refusal || options.strict)
+            ok = false;
+    }
+    if (!ok)
+        std::cerr << "Nothing written: " << options.output << '\n';
+    return ok;
+}
 
 int RunConvert(const ConvertOptions& options) {
     const ModelFileFormat* target = FindModelFileFormat(options.output);
@@ -29,6 +82,10 @@ int RunConvert(const ConvertOptions& options) {
         std::cerr << "Error Loading file: " << options.input << '\n';
         return ExitFileError;
     }
+    if (!ApplySkinNames(options.skins, *model))
+        return ExitUsage;
+    if (!ConfirmOnConsole(options, *model))
+        return ExitFileError;
     if (!WriteModelFile(options.output, *model, platform)) {
         std::cerr << "Could not save file: " << options.output << '\n';
         return ExitFileError;
@@ -43,7 +100,13 @@ void AddConvertCommand(CLI::App& app, int& result) {
                    "Exit status: 0 success, 1 a file cannot be read or written, 2 wrong usage\n"
                    "(including an output extension no writer handles).");
     cmd->add_option("IN", options->input, "Model file to read (.aqm, .md2, .mdl)")->required();
-    cmd->add_option("OUT", options->output, "File to write (.aqm)")->required();
+    cmd->add_option("OUT", options->output, "File to write (.aqm, .md2, .mdl)")->required();
+    cmd->add_option("--skin", options->skins,
+                    "N=NAME: store NAME as the name of skin N (from 0) in the written file; "
+                    "may be given several times");
+    cmd->add_flag("--strict", options->strict,
+                  "Treat the export's warnings and questions (no frames, no skins, too many "
+                  "frames for the game, ...) as failures: exit 1 and write nothing");
     cmd->callback([options, &result] { result = RunConvert(*options); });
 }
 
