@@ -24,6 +24,8 @@
 
 #include "editor/EditCommands.h"
 #include "editor/Selection.h"
+#include "formats/Md2.h"
+#include "formats/Mdl.h"
 #include "formats/ModelFiles.h"
 #include "render/OrthoView.h"
 #include "render/Palette.h"
@@ -775,30 +777,33 @@ void TMainForm::ModelPropertiesClick() {
 }
 
 void TMainForm::ExportClick(const std::string& extension) {
-    FileChooser chooser;
     const bool md2 = extension == ".MD2";
+    DocumentState& doc = app_.document;
+    FileChooser chooser;
     chooser.title = md2 ? "Export to MD2 File..." : "Export to MDL File...";
-    chooser.filter = md2 ? "Quake 2 Models (*.MD2)|*.MD2" : "Quake Models (*.MDL)|*.MDL";
+    chooser.filter = md2 ? "Quake Model Files (*.MD2)|*.MD2" : "Quake Model Files (*.MDL)|*.MDL";
     chooser.defaultExt = md2 ? "MD2" : "MDL";
     chooser.overwritePrompt = true;
-    chooser.initialFolder = app_.document.lastExportFolder.empty()
-                                ? app_.document.basePath
-                                : app_.document.lastExportFolder;
-    if (md2 && !app_.document.exportDefaultName.empty())
-        chooser.fileName =
-            std::filesystem::path(app_.document.exportDefaultName).replace_extension(".md2").string();
+    chooser.initialFolder = doc.lastExportFolder.empty() ? doc.basePath : doc.lastExportFolder;
+    if (md2 && !doc.exportDefaultName.empty())
+        chooser.fileName = std::filesystem::path(doc.exportDefaultName).filename().string();
     const auto name = app_.platform.ChooseSaveFile(chooser);
     if (!name)
         return;
-    app_.document.lastExportFolder = std::filesystem::path(*name).parent_path().string();
-    app_.Model().StoreWorkingVerts(app_.document.currentFrame);
-    auto progress = app_.platform.ShowProgress("Save Progress", "Current Frame:");
     app_.platform.SetBusy(true);
-    const bool ok = WriteModelFile(*name, app_.Model(), app_.platform, documents_.FileContext());
-    app_.platform.SetBusy(false);
+    doc.lastExportFolder = std::filesystem::path(*name).parent_path().string();
+    app_.Model().StoreWorkingVerts(doc.currentFrame);
+    auto progress = app_.platform.ShowProgress("Save Progress", "Current Frame:");
+    bool written = false;
+    written = md2 ? WriteMd2(app_.Model(), *name, app_.platform, doc.basePath, progress.get())
+                  : WriteMdl(app_.Model(), *name, app_.platform, progress.get());
     progress.reset();
-    if (!ok)
-        app_.platform.ShowError("Could not write \"" + *name + "\"");
+    // Only a file that was written belongs in the recent list.
+    if (written)
+        documents_.AddRecentFile(*name);
+    app_.platform.SetBusy(false);
+    RefreshRecentMenu();
+    RequestRepaint();
 }
 
 void TMainForm::SaveCameraAnimationClick() { saveCamera_->exec(); }

@@ -56,6 +56,8 @@ public:
     // ExitCode().
     bool StartupFailed() const { return startupFailed_; }
     int ExitCode() const { return exitCode_; }
+    // True once start-up has run (successfully or not).
+    bool StartupDone() const { return painting_ || startupFailed_; }
 
     // Menu items by path, e.g. "&File/&Open...", "&Options/&3D View/&Draw Backfaces".
     QAction* Action(const QString& path) const;

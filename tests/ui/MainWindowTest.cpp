@@ -224,6 +224,22 @@ private slots:
         QCOMPARE(h.app->Model().num_frames, 4);
     }
 
+    void exportToMdlWritesThroughTheSaveProgressWindow() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        const QString out = h.programDir.filePath("walker.mdl");
+        h.platform.saveAnswers.push_back(out.toStdString());
+        w.Action("&File/&Export/Export to MDL...")->trigger();
+        QVERIFY(QFileInfo(out).size() > 84);
+        QCOMPARE(h.platform.Count(ScriptedPlatform::Kind::Progress), std::size_t(1));
+        const auto& chooser = h.platform.events.front().chooser;
+        QCOMPARE(QString::fromStdString(chooser.title), QString("Export to MDL File..."));
+        QCOMPARE(w.Action("&File/MRUItem1")->text(), "&1  " + out);
+        // A cancelled chooser writes nothing.
+        w.Action("&File/&Export/&Export to MD2...")->trigger();
+        QVERIFY(!QFile::exists(h.programDir.filePath("walker.md2")));
+    }
+
     void frameStepButtonsWrapAndRightPressJumps() {
         Harness h;
         TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
@@ -382,7 +398,7 @@ private slots:
                         drawn += s.GetPixel(x, y) != background ? 1 : 0;
                 // Without skins the textured mode draws no faces in the camera pane.
                 const bool textured = i >= 3 && p == int(ViewPane::CameraView);
-                QVERIFY2(textured || drawn > 50, qPrintable(QString("%1 pane %2").arg(modes[i]).arg(p)));
+                QVERIFY2(textured || drawn > 50, qPrintable(QString("%1 pane %2: %3 pixels, %4x%5 zoom %6").arg(modes[i]).arg(p).arg(drawn).arg(s.width).arg(s.height).arg(double(h.app->view.zoom))));
             }
         }
     }

@@ -58,6 +58,7 @@ TMainForm& Harness::Show(QString commandLine) {
     TMainForm& w = Make(commandLine);
     w.show();
     (void)QTest::qWaitForWindowExposed(&w);
+    QTRY_VERIFY(w.StartupDone());
     QCoreApplication::processEvents();
     return w;
 }
