@@ -9,10 +9,12 @@ namespace {
 int StepBack(Application& app, UndoList& list) {
     if (!list.head)
         return 0;
-    if (app.editor.playing) {
-        // Playback leaves a blend of two frames in the working vertices; storing that would
-        // write it into the current frame.
-        app.notifier.Post(Notification::StopPlayback);
+    // Playback leaves a blend of two frames in the working vertices; storing that would write
+    // it into the current frame.
+    const bool wasPlaying = app.editor.playing;
+    app.notifier.Post(Notification::StopPlayback);
+    if (wasPlaying) {
+        app.editor.playing = false;
         app.ShowCurrentFrame();
     }
     TCompleteModel& m = app.Model();

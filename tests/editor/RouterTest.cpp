@@ -239,6 +239,21 @@ TEST_F(RouterTest, ANewDocumentEmptiesEveryUndoList) {
         EXPECT_EQ(l->count, 0);
 }
 
+TEST_F(RouterTest, UndoDuringPlaybackStopsItWithoutStoringABlend) {
+    BuildModel({{0, 0, 0}}, 2);
+    SelectVerts({0});
+    SelectNoneClick(app);
+    app.editor.playing = true;
+    Model().Interpolate(0.5, 1); // the playback timer's blend of frames 0 and 1
+    app.notifier.StartRecording();
+    UndoClick(app);
+    EXPECT_EQ(app.notifier.Log().front(), Notification::StopPlayback);
+    EXPECT_FALSE(app.editor.playing);
+    ExpectNear(FramePos(0, 0), {0, 0, 0});
+    ExpectNear(Pos(0), {0, 0, 0});
+    EXPECT_EQ(SelectedVerts(), std::vector<int>{0});
+}
+
 TEST_F(RouterTest, UndoClampsTheCurrentFrame) {
     BuildModel({{0, 0, 0}}, 3);
     auto snapshot = std::make_unique<CompleteUndoNode>();
