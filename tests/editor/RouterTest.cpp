@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "editor/EditCommands.h"
+#include "editor/Selection.h"
 #include "editor/Transform.h"
 
 namespace velmora::test {
