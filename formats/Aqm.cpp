@@ -146,6 +146,18 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
     return file.parent_path() / (".velmora-" + std::to_string(rd() % 100000000) + ".tmp");
 }
 
+// The file a chain of symbolic links ends at (at most a few hops; a loop stops there).
+std::filesystem::path FollowLinks(std::filesystem::path file) {
+    std::error_code ec;
+    for (int hop = 0; hop < 16 && std::filesystem::is_symlink(file, ec); ++hop) {
+        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec)
+            break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file;
+}
+
 // ---- reading ------------------------------------------------------------------------------
 
 struct ReadFailure {};
@@ -226,7 +238,14 @@ int64_t SizeFor(const TCompleteModel& m, bool palettes) {
 
 int64_t AqmFileSize(const TCompleteModel& model) { return SizeFor(model, true); }
 
-bool WriteAqm(const TCompleteModel& model, const std::filesystem::path& file) {
+bool WriteAqm(const TCompleteModel& model, const std::filesystem::path& name) {
+    // Saving through a link updates the file it points to instead of replacing the link.
+    const std::filesystem::path file = FollowLinks(name);
+    // A file the user may not write (read-only) is not replaced behind their back either.
+    std::error_code existsError;
+    if (std::filesystem::is_regular_file(file, existsError) &&
+        !std::ofstream(file, std::ios::binary | std::ios::app))
+        return false;
     const std::filesystem::path temp = TemporaryBeside(file);
     bool ok = false;
     {
@@ -239,6 +258,10 @@ bool WriteAqm(const TCompleteModel& model, const std::filesystem::path& file) {
     }
     std::error_code ec;
     if (ok) {
+        // The new file takes the old one's permissions: a private file stays private.
+        const auto old = std::filesystem::status(file, ec);
+        if (!ec && std::filesystem::is_regular_file(old))
+            std::filesystem::permissions(temp, old.permissions(), ec);
         std::filesystem::rename(temp, file, ec);
         ok = !ec;
     }

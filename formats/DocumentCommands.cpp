@@ -315,7 +315,9 @@ int DocumentCommands::ChooseReferenceModelClick() {
         return 0;
     const std::string file = *chosen;
     TCompleteModel& doc = state_.document;
-    // The document goes back to frame 0 below: keep what the working vertices hold.
+    // The document goes back to frame 0 below: keep what the working vertices hold, once
+    // playback has stopped so that no in-between pose is stored.
+    Post(Notification::StopPlayback);
     doc.StoreWorkingVerts(state_.currentFrame);
     if (ReadInto(state_.reference, file)) {
         state_.currentFrame = 0;
