@@ -26,6 +26,10 @@ inline constexpr int Md2GameTriangleLimit = 4096;
 // another size than the model's is blank without one.
 bool ReadMd2(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
              const ModelFileContext& context);
+// The same over the bytes of a file in memory; skins are still looked for beside `file`.
+bool ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
+                 const std::filesystem::path& file, Platform& platform,
+                 const ModelFileContext& context);
 
 // What an MD2 export has to tell or ask before it writes (too many skins or frames).
 std::vector<ExportNotice> Md2ExportNotices(const TCompleteModel& model);

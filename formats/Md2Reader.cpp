@@ -145,36 +145,38 @@ bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file, Platf
 
 } // namespace
 
-bool ReadMd2(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
-             const ModelFileContext& context) {
-    auto fail = [&](const char* text) {
-        platform.ShowMessage("Error", text);
-        return false;
-    };
-    const int64_t fileSize = quake::FileSize(file);
-    std::vector<uint8_t> data;
-    if (fileSize < Md2HeaderSize || !quake::ReadFilePrefix(file, Md2HeaderSize, data) ||
-        data.size() < std::size_t(Md2HeaderSize))
-        return fail(NotMd2);
+namespace {
 
+bool Fail(Platform& platform, const char* text) {
+    platform.ShowMessage("Error", text);
+    return false;
+}
+
+// The reader over the first `size` bytes of a file of `fileSize` bytes; every section must lie
+// within both.
+bool ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t size, int64_t fileSize,
+                  const std::filesystem::path& file, Platform& platform,
+                  const ModelFileContext& context) {
+    if (size < std::size_t(Md2HeaderSize) || fileSize < Md2HeaderSize)
+        return Fail(platform, NotMd2);
     TCompleteModel scratch;
     {
-        quake::ByteReader header(data.data(), data.size());
+        quake::ByteReader header(data, size);
         ReadHeader(header, scratch);
     }
     int64_t extent = 0;
     if (const char* fault = CheckHeader(scratch, fileSize, extent))
-        return fail(fault);
-    if (!quake::ReadFilePrefix(file, uint64_t(extent), data) || int64_t(data.size()) < extent)
-        return fail(NotMd2);
+        return Fail(platform, fault);
+    if (uint64_t(extent) > size)
+        return Fail(platform, NotMd2);
 
     scratch.AllocateArrays(false);
     try {
-        quake::ByteReader r(data.data(), data.size());
+        quake::ByteReader r(data, size);
         if (const char* fault = ReadSections(r, scratch))
-            return fail(fault);
+            return Fail(platform, fault);
     } catch (const quake::Truncated&) {
-        return fail(NotMd2);
+        return Fail(platform, NotMd2);
     }
 
     // Nothing can fail from here on: the skins only ever fall back to blank.
@@ -195,6 +197,34 @@ bool ReadMd2(TCompleteModel& dest, const std::filesystem::path& file, Platform& 
     if (anyLoaded && context.cameraSurface)
         context.cameraSurface->SetPalette(dest.skinPalettes[0], true);
     return true;
+}
+
+} // namespace
+
+bool ReadMd2(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
+             const ModelFileContext& context) {
+    // Only the part of the file the header's sections use is read.
+    const int64_t fileSize = quake::FileSize(file);
+    std::vector<uint8_t> data;
+    if (fileSize < Md2HeaderSize || !quake::ReadFilePrefix(file, Md2HeaderSize, data) ||
+        data.size() < std::size_t(Md2HeaderSize))
+        return Fail(platform, NotMd2);
+    TCompleteModel header;
+    {
+        quake::ByteReader r(data.data(), data.size());
+        ReadHeader(r, header);
+    }
+    int64_t extent = 0;
+    if (!CheckHeader(header, fileSize, extent) &&
+        !quake::ReadFilePrefix(file, uint64_t(extent), data))
+        return Fail(platform, NotMd2);
+    return ReadMd2Image(dest, data.data(), data.size(), fileSize, file, platform, context);
+}
+
+bool ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
+                 const std::filesystem::path& file, Platform& platform,
+                 const ModelFileContext& context) {
+    return ReadMd2Image(dest, data, size, int64_t(size), file, platform, context);
 }
 
 } // namespace velmora

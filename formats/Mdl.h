@@ -24,6 +24,9 @@ inline constexpr int32_t MdlOnSeam = 0x20;
 // use the game's palette). A file that fails shows its message and leaves dest unchanged.
 bool ReadMdl(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
              const ModelFileContext& context);
+// The same over the bytes of a file in memory.
+bool ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size,
+                 Platform& platform);
 
 // The four questions about empty parts, and what the game cannot load.
 std::vector<ExportNotice> MdlExportNotices(const TCompleteModel& model);

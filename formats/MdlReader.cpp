@@ -197,29 +197,25 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
 
 } // namespace
 
-bool ReadMdl(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
-             const ModelFileContext&) {
+bool ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size,
+                 Platform& platform) {
     auto fail = [&](const char* text) {
         platform.ShowMessage("Error", text);
         return false;
     };
-    std::vector<uint8_t> data;
-    if (!quake::ReadFilePrefix(file, MdlHeaderSize, data) ||
-        data.size() < std::size_t(MdlHeaderSize))
+    if (size < std::size_t(MdlHeaderSize))
         return fail(NotMdl);
     MdlHeader h;
     {
-        quake::ByteReader header(data.data(), data.size());
+        quake::ByteReader header(data, size);
         h = ReadHeader(header);
     }
     if (const char* fault = CheckHeader(h))
         return fail(fault);
-    if (!quake::ReadFilePrefix(file, LargestFile(h), data))
-        return fail(NotMdl);
 
     TCompleteModel scratch;
     try {
-        quake::ByteReader r(data.data(), data.size());
+        quake::ByteReader r(data, size);
         r.Seek(MdlHeaderSize);
         MdlLayout layout;
         if (const char* fault = Walk(r, h, layout))
@@ -242,6 +238,22 @@ bool ReadMdl(TCompleteModel& dest, const std::filesystem::path& file, Platform& 
     dest.FreeArrays();
     dest.CopyFrom(scratch);
     return true;
+}
+
+bool ReadMdl(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
+             const ModelFileContext&) {
+    std::vector<uint8_t> data;
+    if (!quake::ReadFilePrefix(file, MdlHeaderSize, data) ||
+        data.size() < std::size_t(MdlHeaderSize))
+        return ReadMdlData(dest, data.data(), data.size(), platform);
+    // Only as much as a file with this header can use is read; real files often carry more.
+    {
+        quake::ByteReader header(data.data(), data.size());
+        const MdlHeader h = ReadHeader(header);
+        if (!CheckHeader(h) && !quake::ReadFilePrefix(file, LargestFile(h), data))
+            data.resize(MdlHeaderSize - 1); // unreadable: refused like a short file
+    }
+    return ReadMdlData(dest, data.data(), data.size(), platform);
 }
 
 } // namespace velmora
