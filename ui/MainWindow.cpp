@@ -425,6 +425,11 @@ void TMainForm::ResizeSurfaces() {
 }
 
 void TMainForm::RequestRepaint() {
+    // Requests made before the next paint add up: a camera-only request must not cancel an
+    // earlier request for every pane.
+    for (int i = 0; i < 4; ++i)
+        if (app_.view.redraw[std::size_t(i)])
+            pendingPanes_ |= PaneBit(ViewPane(i));
     if (paneArea_)
         paneArea_->update();
 }
@@ -443,6 +448,10 @@ void TMainForm::RenderAndBlit() {
     if (!painting_)
         return;
     GatherRenderOptions();
+    if (pendingPanes_ != 0)
+        for (int i = 0; i < 4; ++i)
+            app_.view.redraw[std::size_t(i)] = (pendingPanes_ & PaneBit(ViewPane(i))) != 0;
+    pendingPanes_ = 0;
     const PaintPlan plan = FormPaint(app_.view, animating_);
     for (ViewPane p : plan.renderOrder)
         RenderPane(p);

@@ -174,6 +174,7 @@ private:
     bool startupFailed_ = false;
     int exitCode_ = 0;
     bool animating_ = false;
+    uint8_t pendingPanes_ = AllPanes; // panes asked for since the last paint
 
     // Widgets.
     QWidget* client_ = nullptr;

@@ -342,6 +342,22 @@ private slots:
         QVERIFY(!w.Action("&Help/Velmora on the Web...")->isVisible());
     }
 
+    void cameraOnlyRepaintDoesNotCancelAPendingFullRepaint() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        w.PaneArea()->repaint();
+        auto pixels = [&w] {
+            const TDIBitmap8& s = w.Surface(ViewPane::XYView);
+            return std::vector<uint8_t>(s.pixels, s.pixels + s.PixelBytes());
+        };
+        const auto before = pixels();
+        // Both requests land before one paint.
+        w.Action("&Options/Zoom I&n")->trigger();
+        w.Action("&Options/&3D View/&Flat Shaded")->trigger();
+        w.PaneArea()->repaint();
+        QVERIFY(pixels() != before);
+    }
+
     void everyRenderModeDrawsTheModelIntoTheCameraPane() {
         Harness h;
         TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));

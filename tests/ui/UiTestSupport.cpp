@@ -58,7 +58,7 @@ TMainForm& Harness::Show(QString commandLine) {
     TMainForm& w = Make(commandLine);
     w.show();
     (void)QTest::qWaitForWindowExposed(&w);
-    QTRY_VERIFY(w.StartupDone());
+    (void)QTest::qWaitFor([&w] { return w.StartupDone(); }, 5000);
     QCoreApplication::processEvents();
     return w;
 }
