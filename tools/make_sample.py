@@ -22,45 +22,24 @@ SKIN_H = 256
 IDENT_IDPO = 0x4F504449
 SKIN_NAME = b"sample_skin.pcx"
 
-# ---- palette: sixteen ramps of sixteen shades, dark to light ----------------------------
+# ---- palette ----------------------------------------------------------------------------
+# The skin carries the program's default palette (tools/make_palette.py), since every view
+# shows skins through that palette: the colours look the same in the skin editor, the panes
+# and an exported file. Ramps of sixteen shades, dark to light, named by their use here.
 
-RAMP_COLOURS = [
-    (255, 255, 255),  # 0 grey
-    (150, 95, 50),    # 1 brown
-    (240, 130, 40),   # 2 orange
-    (245, 205, 60),   # 3 gold
-    (90, 180, 70),    # 4 green
-    (50, 165, 160),   # 5 teal
-    (60, 110, 220),   # 6 blue
-    (150, 80, 200),   # 7 purple
-    (210, 50, 50),    # 8 red
-    (240, 130, 170),  # 9 pink
-    (245, 225, 190),  # 10 cream
-    (140, 150, 60),   # 11 olive
-    (80, 220, 240),   # 12 cyan
-    (70, 60, 150),    # 13 indigo
-    (180, 80, 40),    # 14 rust
-    (190, 240, 80),   # 15 lime
-]
-GREY, BROWN, ORANGE, GOLD, GREEN, TEAL, BLUE, PURPLE, RED, PINK, CREAM, OLIVE, CYAN, \
-    INDIGO, RUST, LIME = range(16)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_palette  # noqa: E402
+
+GREY, BROWN, SLATE, OLIVE, RUST_RED, OCHRE, YELLOW, PINK, CREAM, TEAL, BLUE, VIOLET, GREEN, \
+    RED, BRIGHT_BLUE, ACCENT = range(16)
+# The fox's coat is the rust ramp, its darker bands the brown one.
+ORANGE = RUST_RED
+RUST = BROWN
+INDIGO = SLATE
 
 
 def build_palette():
-    pal = bytearray()
-    for r, g, b in RAMP_COLOURS:
-        for j in range(16):
-            t = j / 15.0
-            if t <= 0.75:
-                k = 0.06 + 0.94 * (t / 0.75)
-                c = (r * k, g * k, b * k)
-            else:
-                w = (t - 0.75) / 0.25 * 0.55
-                c = (r + (255 - r) * w, g + (255 - g) * w, b + (255 - b) * w)
-            if RAMP_COLOURS.index((r, g, b)) == GREY:
-                c = (255 * t, 255 * t, 255 * t)
-            pal += bytes(max(0, min(255, int(round(v)))) for v in c)
-    return bytes(pal)
+    return make_palette.build()
 
 
 def ix(ramp, level):
@@ -334,7 +313,7 @@ def paint(skin, box, face, rect):
         if face == "bottom":
             skin.fill(rect, CREAM, 12)
         else:
-            skin.fill(rect, ORANGE, 10)
+            skin.fill(rect, ORANGE, 8)
             if face == "top":
                 skin.stripes(rect, RUST, 6, 9, 3)  # bands across the back
             elif face in ("left", "right"):
@@ -343,7 +322,7 @@ def paint(skin, box, face, rect):
                 skin.fill((x0, y0 + h - max(3, h // 4), w, max(3, h // 4)), CREAM, 12)
         skin.border(rect, RUST, 5)
     elif name == "head":
-        skin.fill(rect, ORANGE, 11)
+        skin.fill(rect, ORANGE, 9)
         if face == "front":
             # eyes above the snout, one each side
             r = max(2.5, w / 9)
@@ -366,14 +345,14 @@ def paint(skin, box, face, rect):
                 skin.put(x, y0 + int(h * 0.75), ix(BROWN, 3))
         skin.border(rect, BROWN, 8)
     elif name.startswith("ear"):
-        skin.fill(rect, ORANGE, 9)
+        skin.fill(rect, ORANGE, 7)
         if face == "front":
             skin.fill((x0 + 1, y0 + 1, max(1, w - 2), max(1, h - 2)), PINK, 10)
         if face == "top":
             skin.fill(rect, BROWN, 3)
         skin.border(rect, BROWN, 4)
     elif name == "tail":
-        skin.fill(rect, ORANGE, 10)
+        skin.fill(rect, ORANGE, 8)
         skin.stripes(rect, RUST, 6, 7, 2, vertical=face in ("left", "right", "top", "bottom"))
         skin.border(rect, RUST, 5)
     elif name == "tail_tip":
