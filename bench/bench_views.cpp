@@ -85,7 +85,6 @@ struct Fixture {
     TDIBitmap8 surface;
     ColourScheme scheme;
     ViewState view;
-    double floorSeconds = 0;
 
     Fixture() {
         surface.SetPalette(RampPalette(), true);
@@ -94,7 +93,10 @@ struct Fixture {
         view.centreX = view.centreY = view.centreZ = 0;
         view.focalLength = 900;
         FitAll(view, *model, SelectVertices, {Width, Width, Height, Height});
-        // The floor: the median of clearing the pixels and the depth buffer.
+    }
+    // The floor: the median of clearing the pixels and the depth buffer, measured right after
+    // each benchmark so that both figures see the same machine load.
+    double FloorSeconds() {
         std::vector<double> runs;
         for (int i = 0; i < 41; ++i) {
             const auto start = std::chrono::steady_clock::now();
@@ -102,7 +104,7 @@ struct Fixture {
             runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         std::nth_element(runs.begin(), runs.begin() + 20, runs.end());
-        floorSeconds = runs[20];
+        return runs[20];
     }
     void ClearFloor() {
         std::fill(surface.zBuffer, surface.zBuffer + surface.PixelBytes(), 0.0f);
@@ -130,7 +132,7 @@ template <typename Render> void Measure(benchmark::State& state, Render render) 
     std::nth_element(runs.begin(), runs.begin() + std::ptrdiff_t(runs.size() / 2), runs.end());
     const double median = runs[runs.size() / 2];
     state.counters["median_ms"] = median * 1e3;
-    state.counters["x_floor"] = median / f.floorSeconds;
+    state.counters["x_floor"] = median / f.FloorSeconds();
 }
 
 void BM_ClearSurfaceAndDepth(benchmark::State& state) {
