@@ -217,7 +217,7 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
     const CameraProjection cam = CameraProjection::From(o.camera);
     const int lights = LightsInUse(o);
 
-    // 1. Projection of every working vertex.
+    // Every working vertex is projected once.
     out.Reset(nv);
     std::vector<ScreenVertex> screen(static_cast<std::size_t>(nv));
     for (int i = 0; i < nv; ++i) {
@@ -235,7 +235,7 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         screen[k].invDepth = 1.0f / d;
     }
 
-    // 3. Vertex intensities from the mean of the normals of the triangles using each vertex.
+    // Vertex intensities from the mean of the normals of the triangles using each vertex.
     {
         std::vector<double> sum(static_cast<std::size_t>(nv) * 3, 0.0);
         std::vector<int> uses(static_cast<std::size_t>(nv), 0);
@@ -279,7 +279,8 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
 
     for (int i = 0; i < nt; ++i) {
         const ModelTriangle& t = m.tris[std::size_t(i)];
-        // 2. Which triangles are drawn.
+        // Drawn when all three corners projected, shown, and facing the eye unless back
+        // faces are drawn.
         bool ok = t.visible != 0;
         for (int16_t c : t.vert)
             ok = ok && c >= 0 && c < nv && out.projected[std::size_t(c)];
@@ -353,7 +354,7 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         }
     }
 
-    // 6. Vertex marks.
+    // Vertex marks over the faces.
     if (o.showTicks) {
         const int tick = scheme.Colour(ColourEntry::Tick);
         for (int i = 0; i < nv; ++i) {
