@@ -101,7 +101,8 @@ struct Fixture {
         for (int i = 0; i < 41; ++i) {
             const auto start = std::chrono::steady_clock::now();
             ClearFloor();
-            runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            runs.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         std::nth_element(runs.begin(), runs.begin() + 20, runs.end());
         return runs[20];
@@ -127,7 +128,8 @@ template <typename Render> void Measure(benchmark::State& state, Render render) 
         const auto start = std::chrono::steady_clock::now();
         render(f);
         benchmark::ClobberMemory();
-        runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        runs.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(runs.begin(), runs.begin() + std::ptrdiff_t(runs.size() / 2), runs.end());
     const double median = runs[runs.size() / 2];

@@ -14,8 +14,7 @@ namespace {
 // libpng reports failures by longjmp; nothing with a destructor may live in this frame.
 bool WriteRows(std::FILE* f, const TDIBitmap8& s, png_color* palette, png_bytep* rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return false;
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -26,9 +25,8 @@ bool WriteRows(std::FILE* f, const TDIBitmap8& s, png_color* palette, png_bytep*
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, 256);
     png_write_info(png, info);
     png_write_image(png, rows);
@@ -40,8 +38,7 @@ bool WriteRows(std::FILE* f, const TDIBitmap8& s, png_color* palette, png_bytep*
 } // namespace
 
 bool WritePNG(const TDIBitmap8& s, const std::filesystem::path& file) {
-    if (s.width <= 0 || s.height <= 0 || !s.pixels || !s.colourTable)
-        return false;
+    if (s.width <= 0 || s.height <= 0 || !s.pixels || !s.colourTable) return false;
     std::vector<png_color> palette(256);
     for (int i = 0; i < 256; ++i) {
         const uint8_t* entry = s.colourTable + i * 4; // blue, green, red, reserved
@@ -53,8 +50,7 @@ bool WritePNG(const TDIBitmap8& s, const std::filesystem::path& file) {
         rows[std::size_t(y)] = s.PixelAddress(0, y);
 
     std::FILE* f = std::fopen(file.string().c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const bool written = WriteRows(f, s, palette.data(), rows.data());
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {

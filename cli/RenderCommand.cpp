@@ -55,16 +55,14 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     char x = 0, extra = 0;
     if (std::sscanf(text.c_str(), "%d%c%d%c", &cw, &x, &ch, &extra) != 3 || (x != 'x' && x != 'X'))
         return false;
-    if (cw < 1 || ch < 1 || cw > 8192 || ch > 8192)
-        return false;
+    if (cw < 1 || ch < 1 || cw > 8192 || ch > 8192) return false;
     w = cw, h = ch;
     return true;
 }
 
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
@@ -74,8 +72,7 @@ bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& byte
 // leaves nothing behind but its images.
 bool LoadTables(ConsolePlatform& platform, const std::string& paletteFile, ShadeTable& shades) {
     if (paletteFile.empty()) {
-        if (!LoadGlobalPalette(platform, DefaultPaletteFile))
-            return false;
+        if (!LoadGlobalPalette(platform, DefaultPaletteFile)) return false;
     } else {
         std::vector<uint8_t> bytes;
         if (!ReadFileBytes(paletteFile, bytes) || bytes.size() < 768) {
@@ -98,15 +95,16 @@ bool LoadTables(ConsolePlatform& platform, const std::string& paletteFile, Shade
 
 bool ParseView(const ViewOptions& v, ViewMenus& menus) {
     static const std::map<std::string, RenderMode> modes = {
-        {"wireframe", RenderMode::Wireframe}, {"flat", RenderMode::Flat},
-        {"gouraud", RenderMode::Gouraud},     {"textured", RenderMode::Textured},
+        {"wireframe", RenderMode::Wireframe},
+        {"flat", RenderMode::Flat},
+        {"gouraud", RenderMode::Gouraud},
+        {"textured", RenderMode::Textured},
         {"textured-gouraud", RenderMode::TexturedGouraud}};
     static const std::map<std::string, uint8_t> normals = {
         {"none", 0}, {"selected", 1}, {"all", 2}};
     const auto m = modes.find(v.mode);
     const auto n = normals.find(v.normals);
-    if (m == modes.end() || n == normals.end())
-        return false;
+    if (m == modes.end() || n == normals.end()) return false;
     menus.mode3D = m->second;
     menus.normals = n->second;
     menus.showGrid = v.grid;
@@ -167,20 +165,17 @@ int RunRender(const RenderArgs& args) {
     }
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!LoadModel(platform, args.model, *model))
-        return ExitFileError;
+    if (!LoadModel(platform, args.model, *model)) return ExitFileError;
     if (args.frame < 0 || args.frame >= std::max(1, model->num_frames)) {
         std::cerr << "--frame must be between 0 and " << model->num_frames - 1 << '\n';
         return ExitUsage;
     }
     model->Interpolate(args.frame, -1);
     model->UpdateNormals();
-    if (pane->second == ViewPane::CameraView)
-        WarnIfUntextured(*model, menus);
+    if (pane->second == ViewPane::CameraView) WarnIfUntextured(*model, menus);
 
     ShadeTable shades{};
-    if (!LoadTables(platform, args.view.palette, shades))
-        return ExitFileError;
+    if (!LoadTables(platform, args.view.palette, shades)) return ExitFileError;
 
     ViewState view;
     ApplyCamera(args.view, view);
@@ -214,11 +209,9 @@ int RunRenderAnim(const AnimArgs& args) {
     }
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!LoadModel(platform, args.model, *model))
-        return ExitFileError;
+    if (!LoadModel(platform, args.model, *model)) return ExitFileError;
     ShadeTable shades{};
-    if (!LoadTables(platform, args.view.palette, shades))
-        return ExitFileError;
+    if (!LoadTables(platform, args.view.palette, shades)) return ExitFileError;
 
     model->Interpolate(0, -1);
     model->UpdateNormals();

@@ -22,11 +22,11 @@ struct CameraAnimationRequest {
     std::filesystem::path baseName; // "run.bmp" gives run0001.bmp, run0002.bmp, ...
     int from = 0;                   // the main window's animation range
     int to = 0;
-    int framesPerSecond = 10;       // the model runs at 10 frames per second
+    int framesPerSecond = 10; // the model runs at 10 frames per second
     int width = 400;
     int height = 300;
-    RenderOptions options;          // the camera pane's, camera included
-    int skinIndex = 0;              // the skin chosen in the skin editor
+    RenderOptions options;                          // the camera pane's, camera included
+    int skinIndex = 0;                              // the skin chosen in the skin editor
     const TCompleteModel* referenceModel = nullptr; // posed with the document when shown
     // Writes one image; WriteBMP unless the caller wants another format.
     std::function<bool(const TDIBitmap8&, const std::filesystem::path&)> writer;

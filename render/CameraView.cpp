@@ -20,19 +20,22 @@ const Vector3 Lights[3] = {{0.57735f, 0.57735f, 0.57735f},
                            {-0.6666f, 0.6666f, 0.3333f},
                            {0.08909f, -0.89087f, -0.445435f}};
 
-int LightsInUse(const RenderOptions& o) { return std::clamp(o.numLights, 1, 3); }
+int LightsInUse(const RenderOptions& o) {
+    return std::clamp(o.numLights, 1, 3);
+}
 
 double LightAt(const Vector3& n, int lights) {
     double sum = 0;
     for (int k = 0; k < lights; ++k) {
         const double d = Dot(Lights[k], n);
-        if (d > 0)
-            sum += d;
+        if (d > 0) sum += d;
     }
     return sum > 1 ? 1.0 : sum;
 }
 
-int32_t Trunc(float v) { return static_cast<int32_t>(v); } // values are saturated already
+int32_t Trunc(float v) {
+    return static_cast<int32_t>(v);
+} // values are saturated already
 
 int VertexCount(const TCompleteModel& m) {
     return std::max(0, std::min(m.num_xyz, static_cast<int>(m.workVerts.size())));
@@ -43,11 +46,9 @@ int TriangleCount(const TCompleteModel& m) {
 
 // The skin a model is textured with: the chosen one when it has it, else skin 0, else none.
 const uint8_t* ChooseTexture(const TCompleteModel& m, int skinIndex) {
-    if (m.num_skins <= 0 || m.skinwidth <= 0 || m.skinheight <= 0)
-        return nullptr;
+    if (m.num_skins <= 0 || m.skinwidth <= 0 || m.skinheight <= 0) return nullptr;
     const int index = (skinIndex >= 0 && skinIndex < m.num_skins) ? skinIndex : 0;
-    if (index >= MaxSkins)
-        return nullptr;
+    if (index >= MaxSkins) return nullptr;
     const auto& pixels = m.skinPixels[std::size_t(index)];
     const std::size_t need = std::size_t(m.skinwidth) * std::size_t(m.skinheight);
     return pixels.size() >= need ? pixels.data() : nullptr;
@@ -58,11 +59,9 @@ struct LinePoint {
     int x = 0, y = 0;
     float invDepth = 0;
 };
-bool ProjectForLine(const Vector3& p, const CameraProjection& cam, int hw, int hh,
-                    LinePoint& out) {
+bool ProjectForLine(const Vector3& p, const CameraProjection& cam, int hw, int hh, LinePoint& out) {
     float sx, sy, d;
-    if (!CameraProject(p, cam, sx, sy, d))
-        return false;
+    if (!CameraProject(p, cam, sx, sy, d)) return false;
     out.x = static_cast<int>(float(hw) + sx);
     out.y = static_cast<int>(float(hh) + sy);
     out.invDepth = 1.0f / d;
@@ -77,8 +76,7 @@ void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour) {
             Vector3 model;
             model[axis] = side == 0 ? 5.0f : -5.0f;
             const Vector3 p{-model.x, -model.y, model.z};
-            if (!ProjectForLine(p, cam, hw, hh, ends[axis * 2 + side]))
-                return;
+            if (!ProjectForLine(p, cam, hw, hh, ends[axis * 2 + side])) return;
         }
     }
     for (int axis = 0; axis < 3; ++axis) {
@@ -91,12 +89,10 @@ void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour) {
 class RenderingFlag {
 public:
     explicit RenderingFlag(ViewState* view) : view_(view) {
-        if (view_)
-            view_->rendering = true;
+        if (view_) view_->rendering = true;
     }
     ~RenderingFlag() {
-        if (view_)
-            view_->rendering = false;
+        if (view_) view_->rendering = false;
     }
     RenderingFlag(const RenderingFlag&) = delete;
     RenderingFlag& operator=(const RenderingFlag&) = delete;
@@ -109,11 +105,21 @@ private:
 
 void SetRenderMode(RenderOptions& o, RenderMode mode) {
     switch (mode) {
-    case RenderMode::Wireframe: o.fillMode = 0, o.surfaceMode = 1; break;
-    case RenderMode::Flat: o.fillMode = 1, o.surfaceMode = 0; break;
-    case RenderMode::Gouraud: o.fillMode = 2, o.surfaceMode = 0; break;
-    case RenderMode::Textured: o.fillMode = 0, o.surfaceMode = 2; break;
-    case RenderMode::TexturedGouraud: o.fillMode = 2, o.surfaceMode = 2; break;
+    case RenderMode::Wireframe:
+        o.fillMode = 0, o.surfaceMode = 1;
+        break;
+    case RenderMode::Flat:
+        o.fillMode = 1, o.surfaceMode = 0;
+        break;
+    case RenderMode::Gouraud:
+        o.fillMode = 2, o.surfaceMode = 0;
+        break;
+    case RenderMode::Textured:
+        o.fillMode = 0, o.surfaceMode = 2;
+        break;
+    case RenderMode::TexturedGouraud:
+        o.fillMode = 2, o.surfaceMode = 2;
+        break;
     }
 }
 
@@ -126,7 +132,7 @@ RenderOptions GatherRenderOptions(const ViewMenus& menus, const ViewState& view)
     o.showOrigin = menus.showOrigin;
     o.showTicks = menus.vertexTicks;
     o.selectMode = menus.selectMode;
-    o.camera = {view.centreX, view.centreY, view.centreZ, view.yaw,
+    o.camera = {view.centreX, view.centreY,     view.centreZ, view.yaw,
                 view.pitch,   view.focalLength, view.distance};
     o.numLights = menus.numLights;
     o.gridSize = view.gridSize;
@@ -159,12 +165,10 @@ bool CameraProject(const Vector3& p, const CameraProjection& cam, float& sx, flo
     const double y1 = b * cam.cosYaw - a * cam.sinYaw;
     const double d = c * cam.cosPitch + y1 * cam.sinPitch + cam.distance;
     const double y2 = y1 * cam.cosPitch - c * cam.sinPitch;
-    if (!(d > 1.0) || !std::isfinite(d))
-        return false;
+    if (!(d > 1.0) || !std::isfinite(d)) return false;
     const double px = cam.focal * x1 / d;
     const double py = cam.focal * y2 / d;
-    if (!std::isfinite(px) || !std::isfinite(py))
-        return false;
+    if (!std::isfinite(px) || !std::isfinite(py)) return false;
     sx = float(std::clamp(px, -PaneCoordLimit, PaneCoordLimit));
     sy = float(std::clamp(py, -PaneCoordLimit, PaneCoordLimit));
     depth = float(d);
@@ -196,8 +200,7 @@ void DrawGroundGrid(TDIBitmap8& s, const RenderOptions& o, int colour) {
             before = v;
             for (float u = lo; u < hi;) {
                 const float u2 = u + step;
-                if (!(u2 > u))
-                    break;
+                if (!(u2 > u)) break;
                 const Vector3 a = pass == 0 ? Vector3{u, v, g} : Vector3{v, u, g};
                 const Vector3 b = pass == 0 ? Vector3{u2, v, g} : Vector3{v, u2, g};
                 LinePoint pa, pb;
@@ -223,8 +226,7 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
     for (int i = 0; i < nv; ++i) {
         const ModelVertex& v = m.workVerts[std::size_t(i)];
         float sx, sy, d;
-        if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d))
-            continue;
+        if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d)) continue;
         const std::size_t k = std::size_t(i);
         out.projected[k] = 1;
         out.x[k] = Trunc(sx);
@@ -242,8 +244,7 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         for (int i = 0; i < nt; ++i) {
             const ModelTriangle& t = m.tris[std::size_t(i)];
             for (int16_t c : t.vert) {
-                if (c < 0 || c >= nv)
-                    continue;
+                if (c < 0 || c >= nv) continue;
                 const std::size_t k = std::size_t(c);
                 sum[k * 3] += t.normal.x;
                 sum[k * 3 + 1] += t.normal.y;
@@ -253,8 +254,7 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         }
         for (int i = 0; i < nv; ++i) {
             const std::size_t k = std::size_t(i);
-            if (uses[k] == 0)
-                continue;
+            if (uses[k] == 0) continue;
             const Vector3 n{float(sum[k * 3] / uses[k]), float(sum[k * 3 + 1] / uses[k]),
                             float(sum[k * 3 + 2] / uses[k])};
             const double light = LightAt(n, lights);
@@ -274,8 +274,8 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
     const int normalHi = scheme.Colour(ColourEntry::NormalHilight);
     const int normalLo = scheme.Colour(ColourEntry::NormalLolight);
     const Vector3 centre{cam.cx, cam.cy, cam.cz};
-    const int numSt = static_cast<int>(std::min<std::size_t>(
-        m.skinVerts.size(), static_cast<std::size_t>(std::max(0, m.num_st))));
+    const int numSt = static_cast<int>(
+        std::min<std::size_t>(m.skinVerts.size(), static_cast<std::size_t>(std::max(0, m.num_st))));
 
     for (int i = 0; i < nt; ++i) {
         const ModelTriangle& t = m.tris[std::size_t(i)];
@@ -284,11 +284,9 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         bool ok = t.visible != 0;
         for (int16_t c : t.vert)
             ok = ok && c >= 0 && c < nv && out.projected[std::size_t(c)];
-        if (!ok)
-            continue;
-        if (o.cullBackFaces &&
-            !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch, cam.sinPitch, centre,
-                            cam.distance) > 0))
+        if (!ok) continue;
+        if (o.cullBackFaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
+                                               cam.sinPitch, centre, cam.distance) > 0))
             continue;
 
         ScreenPoint corners[3];
@@ -359,8 +357,7 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         const int tick = scheme.Colour(ColourEntry::Tick);
         for (int i = 0; i < nv; ++i) {
             const ModelVertex& v = m.workVerts[std::size_t(i)];
-            if (!v.visible || !out.projected[std::size_t(i)])
-                continue;
+            if (!v.visible || !out.projected[std::size_t(i)]) continue;
             const int x = hw + out.x[std::size_t(i)], y = hh + out.y[std::size_t(i)];
             const int colour =
                 (o.selectMode == SelectVertices && v.selected) ? SelectedTickColour : tick;
@@ -383,8 +380,7 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
     const auto start = std::chrono::steady_clock::now();
     const RenderingFlag flag(scene.view);
 
-    if (s.zBuffer)
-        std::fill(s.zBuffer, s.zBuffer + s.PixelBytes(), 0.0f);
+    if (s.zBuffer) std::fill(s.zBuffer, s.zBuffer + s.PixelBytes(), 0.0f);
     s.Clear(scheme.Colour(ColourEntry::Background3D));
 
     if (scene.referenceModel) {
@@ -395,8 +391,7 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
         s.SetTexture(texW, texH);
     }
 
-    if (o.showGrid)
-        DrawGroundGrid(s, o, scheme.Colour(ColourEntry::Grid3D));
+    if (o.showGrid) DrawGroundGrid(s, o, scheme.Colour(ColourEntry::Grid3D));
     if (o.showOrigin)
         DrawOrigin(s, CameraProjection::From(o.camera), scheme.Colour(ColourEntry::Origin));
 
@@ -409,15 +404,14 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
         const ToolOverlay& ov = scene.overlay;
         const int box = scheme.Colour(ColourEntry::SelectBox);
         auto place = [&](const Vector3& p) {
-            return ScreenPoint{static_cast<int32_t>(std::clamp(
-                                   double(hw) + p.x, -PaneCoordLimit, PaneCoordLimit)),
-                               static_cast<int32_t>(std::clamp(
-                                   double(hh) + p.y, -PaneCoordLimit, PaneCoordLimit))};
+            return ScreenPoint{
+                static_cast<int32_t>(std::clamp(double(hw) + p.x, -PaneCoordLimit, PaneCoordLimit)),
+                static_cast<int32_t>(
+                    std::clamp(double(hh) + p.y, -PaneCoordLimit, PaneCoordLimit))};
         };
         auto corner = [&](int k, ScreenPoint& pt) {
             const int v = ov.corners[k];
-            if (!projected.IsProjected(v))
-                return false;
+            if (!projected.IsProjected(v)) return false;
             pt = {hw + projected.x[std::size_t(v)], hh + projected.y[std::size_t(v)]};
             return true;
         };
@@ -428,12 +422,9 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
                 DrawLine(s, c0.x, c0.y, a.x, a.y, box);
             } else if (ov.kind == OverlayKind::BuildFaceThird) {
                 const bool have0 = corner(0, c0), have1 = corner(1, c1);
-                if (have0 && have1)
-                    DrawLine(s, c0.x, c0.y, c1.x, c1.y, box);
-                if (have0)
-                    DrawLine(s, c0.x, c0.y, a.x, a.y, box);
-                if (have1)
-                    DrawLine(s, c1.x, c1.y, a.x, a.y, box);
+                if (have0 && have1) DrawLine(s, c0.x, c0.y, c1.x, c1.y, box);
+                if (have0) DrawLine(s, c0.x, c0.y, a.x, a.y, box);
+                if (have1) DrawLine(s, c1.x, c1.y, a.x, a.y, box);
             } else if (ov.kind == OverlayKind::SelectBox) {
                 const ScreenPoint r = place(ov.release);
                 DrawRect(s, a.x, a.y, r.x, r.y, box);
@@ -444,7 +435,8 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
     DrawRect(s, 0, 0, s.width - 1, s.height - 1, BorderColour);
 
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10);
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() /
+                            10);
 }
 
 } // namespace velmora

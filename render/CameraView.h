@@ -62,9 +62,9 @@ bool CameraProject(const Vector3& p, const CameraProjection& camera, float& sx, 
 // document. Consumers (camera-pane picking, the skin painter) must skip entries whose
 // `projected` flag is 0: their other values are stale.
 struct ProjectedVertices {
-    std::vector<int32_t> x;     // pixels from the pane centre, truncated
+    std::vector<int32_t> x; // pixels from the pane centre, truncated
     std::vector<int32_t> y;
-    std::vector<float> depth;   // camera-space depth D (not its reciprocal)
+    std::vector<float> depth; // camera-space depth D (not its reciprocal)
     std::vector<uint8_t> projected;
 
     void Reset(int count);
@@ -77,8 +77,8 @@ struct ProjectedVertices {
 // What the camera pane reads besides the document and the options.
 struct CameraScene {
     const TCompleteModel* referenceModel = nullptr; // drawn first, depth-tested with the document
-    int skinIndex = 0;     // the skin chosen in the skin editor
-    ToolOverlay overlay;   // from the main window's tool state
+    int skinIndex = 0;                              // the skin chosen in the skin editor
+    ToolOverlay overlay;                            // from the main window's tool state
     ViewState* view = nullptr; // its rendering flag is set for the duration of the render
 };
 

@@ -60,8 +60,8 @@ OrthoOptions OrthoOptionsFrom(const ViewMenus& menus);
 // Draws one orthographic pane of the model's working vertices into the surface (its size is
 // the pane size).
 void RenderOrthoPane(TDIBitmap8& surface, ViewPane pane, const TCompleteModel& model,
-                     const ViewState& view, const OrthoOptions& options,
-                     const ColourScheme& scheme, const ToolOverlay& overlay = {});
+                     const ViewState& view, const OrthoOptions& options, const ColourScheme& scheme,
+                     const ToolOverlay& overlay = {});
 
 // The pane extents "Fit All" fits into: left and right column widths, top and bottom row heights.
 struct PaneExtents {

@@ -12,8 +12,7 @@ PaintResult PaintViews(ViewState& view, bool animating, const PaneSurfaces& surf
     result.plan = FormPaint(view, animating);
     for (ViewPane pane : result.plan.renderOrder) {
         TDIBitmap8* surface = surfaces[std::size_t(PaneIndex(pane))];
-        if (!surface)
-            continue;
+        if (!surface) continue;
         if (pane == ViewPane::CameraView) {
             scene.view = &view;
             result.cameraTime =

@@ -26,7 +26,6 @@ struct PaintResult {
 // skipped.
 PaintResult PaintViews(ViewState& view, bool animating, const PaneSurfaces& surfaces,
                        const TCompleteModel& document, const ViewMenus& menus,
-                       const ColourScheme& scheme, CameraScene scene,
-                       ProjectedVertices& projected);
+                       const ColourScheme& scheme, CameraScene scene, ProjectedVertices& projected);
 
 } // namespace velmora

@@ -6,18 +6,19 @@
 namespace velmora {
 
 void SetZoom(ViewState& view, double zoom) {
-    if (std::isnan(zoom))
-        return;
-    if (zoom < MinZoom)
-        zoom = MinZoom;
-    if (zoom > MaxZoom)
-        zoom = MaxZoom;
+    if (std::isnan(zoom)) return;
+    if (zoom < MinZoom) zoom = MinZoom;
+    if (zoom > MaxZoom) zoom = MaxZoom;
     view.zoom = static_cast<float>(zoom);
 }
 
-void ZoomIn(ViewState& view) { SetZoom(view, double(view.zoom) * 1.2); }
+void ZoomIn(ViewState& view) {
+    SetZoom(view, double(view.zoom) * 1.2);
+}
 
-void ZoomOut(ViewState& view) { SetZoom(view, double(view.zoom) * (5.0 / 6.0)); }
+void ZoomOut(ViewState& view) {
+    SetZoom(view, double(view.zoom) * (5.0 / 6.0));
+}
 
 std::string GridSizeText(float size) {
     char text[64];
@@ -31,12 +32,13 @@ std::string IncreaseGridSize(ViewState& view) {
 }
 
 std::string DecreaseGridSize(ViewState& view) {
-    if (view.gridSize > 1.0f)
-        view.gridSize = static_cast<float>(double(view.gridSize) - 1.0);
+    if (view.gridSize > 1.0f) view.gridSize = static_cast<float>(double(view.gridSize) - 1.0);
     return GridSizeText(view.gridSize);
 }
 
-void RequestAllPanes(ViewState& view) { view.redraw = {true, true, true, true}; }
+void RequestAllPanes(ViewState& view) {
+    view.redraw = {true, true, true, true};
+}
 
 void RequestCameraOnly(ViewState& view) {
     view.redraw = {false, false, false, false};

@@ -62,7 +62,9 @@ struct ViewMenus {
     int numLights = 3;                         // setting "Number of Lights", 1..3
 };
 
-inline int PaneIndex(ViewPane pane) { return static_cast<int>(pane); }
+inline int PaneIndex(ViewPane pane) {
+    return static_cast<int>(pane);
+}
 
 // Clamps to [MinZoom, MaxZoom]; a value that is not a number leaves the zoom unchanged.
 void SetZoom(ViewState& view, double zoom);

@@ -13,18 +13,16 @@ using test::TempDir;
 
 TEST(AnimationImageName, NumbersWithAtLeastFourDigits) {
     const std::pair<std::pair<const char*, int>, const char*> cases[] = {
-        {{"out/run.bmp", 1}, "out/run0001.bmp"},
-        {{"out/run.bmp", 42}, "out/run0042.bmp"},
-        {{"out/run.bmp", 999}, "out/run0999.bmp"},
-        {{"out/run.bmp", 12345}, "out/run12345.bmp"},
-        {{"out/run", 3}, "out/run0003.BMP"},
-        {{"frame.png", 10}, "frame0010.png"},
+        {{"out/run.bmp", 1}, "out/run0001.bmp"},   {{"out/run.bmp", 42}, "out/run0042.bmp"},
+        {{"out/run.bmp", 999}, "out/run0999.bmp"}, {{"out/run.bmp", 12345}, "out/run12345.bmp"},
+        {{"out/run", 3}, "out/run0003.BMP"},       {{"frame.png", 10}, "frame0010.png"},
     };
     for (const auto& [in, expected] : cases)
         EXPECT_EQ(AnimationImageName(in.first, in.second), std::filesystem::path(expected));
 }
 
-// Five frames; the face moves three units (two pixels) per frame, so every frame renders differently.
+// Five frames; the face moves three units (two pixels) per frame, so every frame renders
+// differently.
 class AnimationExport : public ::testing::Test {
 protected:
     AnimationExport() {
@@ -132,7 +130,7 @@ TEST_F(AnimationExport, RefusedRequestsWriteNothing) {
 }
 
 TEST_F(AnimationExport, UnsavedEditsAreStoredAndTheDocumentKeepsItsPose) {
-    model->Interpolate(2, -1); // the editor shows frame 2 ...
+    model->Interpolate(2, -1);   // the editor shows frame 2 ...
     model->workVerts[0].x = -30; // ... with an edit not yet in the frame
     request.to = 0;
     ExportCameraAnimation(*model, 2, request, shades, scheme);

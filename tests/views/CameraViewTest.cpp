@@ -80,8 +80,10 @@ TEST(GatherRenderOptions, MenusAndViewState) {
     EXPECT_FLOAT_EQ(float(o.camera.yaw), 1.5f);
     EXPECT_FLOAT_EQ(float(o.camera.centreZ), 128);
     const std::pair<RenderMode, std::pair<int, int>> modes[] = {
-        {RenderMode::Wireframe, {0, 1}}, {RenderMode::Flat, {1, 0}},
-        {RenderMode::Gouraud, {2, 0}},   {RenderMode::Textured, {0, 2}},
+        {RenderMode::Wireframe, {0, 1}},
+        {RenderMode::Flat, {1, 0}},
+        {RenderMode::Gouraud, {2, 0}},
+        {RenderMode::Textured, {0, 2}},
         {RenderMode::TexturedGouraud, {2, 2}}};
     for (const auto& [mode, fs] : modes) {
         RenderOptions r;
@@ -181,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShadeCase{"TexturedGouraud", RenderMode::TexturedGouraud, false, 3, 255},
                       ShadeCase{"SelectedTextured", RenderMode::Textured, true, 3, 224},
                       // The Gouraud ramp fills first; the tint then fails the depth test.
-                      ShadeCase{"SelectedTexturedGouraud", RenderMode::TexturedGouraud, true, 3, 127}),
+                      ShadeCase{"SelectedTexturedGouraud", RenderMode::TexturedGouraud, true, 3,
+                                127}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(CameraPaneTest, TexturedModesDrawNoFacesWithoutSkins) {
@@ -281,9 +284,9 @@ namespace {
 // finish without touching memory it does not own (the sanitizer build checks that).
 TEST(HostileInput, RenderersStayInsideTheirBuffers) {
     const float inf = std::numeric_limits<float>::infinity();
-    auto m = MakeModel({{1e30f, -1e30f, 0}, {inf, 0, -inf}, {std::nanf(""), 1, 2}, {0, 0, -9.5f},
-                        {3, 4, 5}},
-                       {{0, 1, 2}, {2, 3, 4}, {0, 3, 4}, {1, 4, 0}});
+    auto m = MakeModel(
+        {{1e30f, -1e30f, 0}, {inf, 0, -inf}, {std::nanf(""), 1, 2}, {0, 0, -9.5f}, {3, 4, 5}},
+        {{0, 1, 2}, {2, 3, 4}, {0, 3, 4}, {1, 4, 0}});
     AddSkins(*m, 4, 4, {9});
     m->tris[3].vert[2] = 77; // out of range
     m->tris[2].st[1] = -5;

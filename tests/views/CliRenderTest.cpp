@@ -63,7 +63,9 @@ TEST_F(CliRender, EveryPaneAndModeWritesAnImageThatShowsTheModel) {
 
 TEST_F(CliRender, PngOutput) {
     const auto out = dir / "out.png";
-    ASSERT_EQ(Run("render " + sample.string() + " " + out.string() + " --png --size 30x20 --mode flat"), 0);
+    ASSERT_EQ(
+        Run("render " + sample.string() + " " + out.string() + " --png --size 30x20 --mode flat"),
+        0);
     const std::vector<uint8_t> png = ReadBytes(out);
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8),

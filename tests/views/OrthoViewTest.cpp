@@ -119,11 +119,9 @@ class FitAllCases : public ::testing::TestWithParam<FitCase> {};
 TEST_P(FitAllCases, CentreAndZoom) {
     const FitCase& c = GetParam();
     std::vector<test::Tri> tris;
-    if (c.verts.size() >= 3)
-        tris.push_back({0, 1, 2});
+    if (c.verts.size() >= 3) tris.push_back({0, 1, 2});
     auto m = MakeModel(c.verts, tris);
-    if (c.verts.empty())
-        m->num_xyz = 0;
+    if (c.verts.empty()) m->num_xyz = 0;
     ViewState v;
     v.redraw = {false, false, false, false};
     FitAll(v, *m, c.selectMode, c.panes);
@@ -144,11 +142,19 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"EmptySmallPanes", SelectVertices, {}, {200, 200, 200, 200}, {0, 0, 0}, 5.0f},
         FitCase{"BoneMode", SelectBones, {{4, 5, 6}}, {520, 520, 520, 520}, {0, 0, 0}, 2.0f},
         // Extents 10, 40, 20 (z flat gives 20): the largest axis decides.
-        FitCase{"Box", SelectVertices, {{0, 0, 1}, {10, 40, 1}, {5, 20, 1}}, {100, 200, 300, 400},
-                {5, 20, -1}, 2.0f},
+        FitCase{"Box",
+                SelectVertices,
+                {{0, 0, 1}, {10, 40, 1}, {5, 20, 1}},
+                {100, 200, 300, 400},
+                {5, 20, -1},
+                2.0f},
         // Beyond the Part's +-100000 start values the box still comes from the vertices.
-        FitCase{"HugeModel", SelectFaces, {{200000, 0, 0}, {300000, 10, 0}, {250000, 5, 0}},
-                {1000, 1000, 1000, 1000}, {250000, 5, 0}, 0.008f}),
+        FitCase{"HugeModel",
+                SelectFaces,
+                {{200000, 0, 0}, {300000, 10, 0}, {250000, 5, 0}},
+                {1000, 1000, 1000, 1000},
+                {250000, 5, 0},
+                0.008f}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(FitSelected, UsesTheSelectionOrFallsBackToFitAll) {
@@ -277,7 +283,7 @@ TEST_F(OrthoPaneTest, OriginAndNormals) {
     Render(*m, ViewPane::YZView);
     EXPECT_EQ(surface.GetPixel(sc.x, sc.y - 1), 221); // first half
     EXPECT_EQ(surface.GetPixel(sc.x, sc.y - 2), 234); // second half, from c - 1.5 n
-    options.normals = 1;                               // selected faces only
+    options.normals = 1;                              // selected faces only
     Render(*m, ViewPane::YZView);
     EXPECT_EQ(CountPixels(surface, 234), 0);
 }
@@ -309,14 +315,20 @@ TEST_P(Overlays, DrawnOnlyWhereTheyBelong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Views, Overlays,
-    ::testing::Values(
-        OverlayCase{"BoxInItsPane", OverlayKind::SelectBox, ViewPane::XZView, ViewPane::XZView, true},
-        OverlayCase{"BoxElsewhere", OverlayKind::SelectBox, ViewPane::XZView, ViewPane::XYView, false},
-        OverlayCase{"CrossEverywhere", OverlayKind::CreateVertex, ViewPane::XYView, ViewPane::YZView, true},
-        OverlayCase{"FaceSecondInItsPane", OverlayKind::BuildFaceSecond, ViewPane::YZView, ViewPane::YZView, true},
-        OverlayCase{"FaceSecondElsewhere", OverlayKind::BuildFaceSecond, ViewPane::YZView, ViewPane::XZView, false},
-        OverlayCase{"FaceThirdElsewhere", OverlayKind::BuildFaceThird, ViewPane::CameraView, ViewPane::XYView, false},
-        OverlayCase{"FaceThirdInItsPane", OverlayKind::BuildFaceThird, ViewPane::XYView, ViewPane::XYView, true}),
+    ::testing::Values(OverlayCase{"BoxInItsPane", OverlayKind::SelectBox, ViewPane::XZView,
+                                  ViewPane::XZView, true},
+                      OverlayCase{"BoxElsewhere", OverlayKind::SelectBox, ViewPane::XZView,
+                                  ViewPane::XYView, false},
+                      OverlayCase{"CrossEverywhere", OverlayKind::CreateVertex, ViewPane::XYView,
+                                  ViewPane::YZView, true},
+                      OverlayCase{"FaceSecondInItsPane", OverlayKind::BuildFaceSecond,
+                                  ViewPane::YZView, ViewPane::YZView, true},
+                      OverlayCase{"FaceSecondElsewhere", OverlayKind::BuildFaceSecond,
+                                  ViewPane::YZView, ViewPane::XZView, false},
+                      OverlayCase{"FaceThirdElsewhere", OverlayKind::BuildFaceThird,
+                                  ViewPane::CameraView, ViewPane::XYView, false},
+                      OverlayCase{"FaceThirdInItsPane", OverlayKind::BuildFaceThird,
+                                  ViewPane::XYView, ViewPane::XYView, true}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(OrthoPaneTest, BuildFaceLinesJoinTheAnchorAndThePickedCorners) {
@@ -331,7 +343,7 @@ TEST_F(OrthoPaneTest, BuildFaceLinesJoinTheAnchorAndThePickedCorners) {
     EXPECT_EQ(surface.GetPixel(8, 16), 112);  // corner 0 to corner 1
     EXPECT_EQ(surface.GetPixel(16, 12), 112); // anchor to corner 0
     EXPECT_EQ(surface.GetPixel(16, 20), 112); // anchor to corner 1
-    o.corners[1] = 5;                          // a stale index draws only what it can
+    o.corners[1] = 5;                         // a stale index draws only what it can
     Render(*m, ViewPane::XYView, o);
     EXPECT_EQ(surface.GetPixel(16, 12), 112);
     EXPECT_EQ(surface.GetPixel(8, 16), 8);
