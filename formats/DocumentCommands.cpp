@@ -126,6 +126,7 @@ void DocumentCommands::AfterLoad(const std::string& file, bool merge) {
     state_.modified = merge;
     Post(Notification::ReloadSkin);
     Post(Notification::SkinSizeChanged);
+    Post(Notification::ModelPropertiesChanged);
 }
 
 bool DocumentCommands::LoadDocument(const std::string& file, bool merge) {
@@ -179,6 +180,7 @@ bool DocumentCommands::SaveTo(const std::string& file) {
     state_.modified = false;
     state_.saveNeedsName = false;
     Post(Notification::RefreshTitle);
+    Post(Notification::ModelPropertiesChanged); // the file name it shows
     return true;
 }
 
@@ -241,6 +243,7 @@ int DocumentCommands::NewClick() {
     Post(Notification::RefreshFrameLabels);
     Post(Notification::SkinSizeChanged);
     Post(Notification::RefreshTitle);
+    Post(Notification::ModelPropertiesChanged);
     Post(Notification::RepaintViews);
     return 1;
 }

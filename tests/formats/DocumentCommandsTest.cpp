@@ -22,7 +22,7 @@ TEST_F(DocumentTest, NewDocumentSavesAs64943Bytes) {
     EXPECT_EQ(notifier.Log(),
               (std::vector<N>{N::ReloadSkin, N::DocumentReplaced, N::FrameCountChanged,
                               N::AnimationsChanged, N::RefreshFrameLabels, N::SkinSizeChanged,
-                              N::RefreshTitle, N::RepaintViews}));
+                              N::RefreshTitle, N::ModelPropertiesChanged, N::RepaintViews}));
     EXPECT_EQ(state->fileName, "Untitled");
     EXPECT_TRUE(state->modified) << "New leaves the modified flag as it was";
     EXPECT_EQ(Doc().skinPalettes[0][100], 0x42);
@@ -54,7 +54,8 @@ TEST_F(DocumentTest, OpenReplacesTheDocumentAndKeepsThePreviousAsReference) {
               (std::vector<N>{N::StopPlayback, N::DocumentReplaced, N::FrameCountChanged,
                               N::AnimationsChanged, N::RefreshFrameLabels, N::SelectionChanged,
                               N::RefreshTitle, N::RecentFilesChanged, N::ReloadSkin,
-                              N::SkinSizeChanged, N::RefreshTitle, N::FrameCountChanged,
+                              N::SkinSizeChanged, N::ModelPropertiesChanged, N::RefreshTitle,
+                              N::FrameCountChanged,
                               N::RefreshFrameLabels, N::ReloadSkin, N::FitAll,
                               N::RepaintViews}));
     EXPECT_EQ(state->fileName, second);
