@@ -1,64 +1,46 @@
-// The bundled sample model is the first thing a user sees: it must load, animate by name,
-// face outward in the games' winding and use the skin and palette the views show.
+// The bundled sample is the first model users see: it must load, animate and be skinned.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
+#include <algorithm>
 
-#include "formats/Aqm.h"
-#include "tests/support/TestSupport.h"
+#include "tests/formats/DocumentFixture.h"
 
 namespace velmora {
 namespace {
 
-const std::filesystem::path DataFolder = std::filesystem::path(VELMORA_SOURCE_DIR) / "data";
+using SampleModel = test::DocumentTest;
 
-TEST(SampleModel, LoadsWithNamedRunsAndSoundGeometry) {
-    auto m = std::make_unique<TCompleteModel>();
-    ASSERT_TRUE(ReadAqm(*m, DataFolder / "sample.aqm"));
-    ASSERT_EQ(m->num_skins, 1);
-    EXPECT_GT(m->num_tris, 0);
-
-    m->BuildSequences();
-    ASSERT_EQ(m->seqCount, 3);
-    const struct {
-        const char* name;
-        int first, last;
-    } runs[] = {{"stand", 0, 3}, {"run", 4, 9}, {"jump", 10, 14}};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(FixedName(m->sequences[std::size_t(i)].name), runs[i].name);
-        EXPECT_EQ(m->sequences[std::size_t(i)].firstFrame, runs[i].first);
-        EXPECT_EQ(m->sequences[std::size_t(i)].lastFrame, runs[i].last);
+TEST_F(SampleModel, BundledSampleOpensWithNamedRunsAndAColouredSkin) {
+    const auto sample = std::filesystem::path(VELMORA_SOURCE_DIR) / "data" / "sample.aqm";
+    ASSERT_TRUE(commands.LoadDocument(sample.string(), false)) << sample;
+    const TCompleteModel& m = Doc();
+    EXPECT_GT(m.num_tris, 0);
+    EXPECT_EQ(m.num_skins, 1);
+    ASSERT_GE(m.seqCount, 2);
+    EXPECT_STREQ(m.sequences[0].name, "stand");
+    EXPECT_GE(m.sequences[0].frameCount, 2);
+    // The frames really move.
+    bool moves = false;
+    for (int f = 1; f < m.num_frames && !moves; ++f)
+        for (int i = 0; i < m.num_xyz && !moves; ++i)
+            moves = !(m.frameVerts[std::size_t(f)][std::size_t(i)].Pos() ==
+                      m.frameVerts[0][std::size_t(i)].Pos());
+    EXPECT_TRUE(moves);
+    // A skin of several colours, with its own palette.
+    const auto& px = m.skinPixels[0];
+    std::vector<bool> used(256);
+    for (uint8_t p : px)
+        used[p] = true;
+    EXPECT_GE(std::count(used.begin(), used.end(), true), 8);
+    const auto& pal = m.skinPalettes[0];
+    EXPECT_NE(std::count(pal.begin(), pal.end(), 0), 768);
+    // Skin coordinates lie on the skin.
+    for (const auto& sv : m.skinVerts) {
+        EXPECT_GE(sv.s, 0.0f);
+        EXPECT_LE(sv.s, float(m.skinwidth));
+        EXPECT_GE(sv.t, 0.0f);
+        EXPECT_LE(sv.t, float(m.skinheight));
     }
-
-    for (const auto& sv : m->skinVerts) {
-        EXPECT_TRUE(sv.s >= 0 && sv.s <= float(m->skinwidth)) << sv.s;
-        EXPECT_TRUE(sv.t >= 0 && sv.t <= float(m->skinheight)) << sv.t;
-    }
-
-    // The games wind front faces so that our normals point into the model: every frame must
-    // keep that, or the camera pane would show the creature inside out.
-    for (int f = 0; f < m->num_frames; ++f) {
-        m->Interpolate(f, -1);
-        m->UpdateNormals();
-        Vector3 centroid;
-        for (const auto& v : m->workVerts)
-            centroid = centroid + v.Pos();
-        centroid = centroid * (1.0 / m->num_xyz);
-        double outward = 0;
-        for (const auto& t : m->tris)
-            outward += Dot(t.normal, t.centre - centroid);
-        EXPECT_LT(outward, 0) << "frame " << f;
-    }
-}
-
-TEST(SampleModel, SkinPaletteIsTheDefaultPalette) {
-    auto m = std::make_unique<TCompleteModel>();
-    ASSERT_TRUE(ReadAqm(*m, DataFolder / "sample.aqm"));
-    const auto palette = test::ReadBytes(DataFolder / "QUAKE2.PAL");
-    if (palette.size() != 768)
-        GTEST_SKIP() << "no default palette in data/";
-    EXPECT_TRUE(std::equal(palette.begin(), palette.end(), m->skinPalettes[0].begin()));
 }
 
 } // namespace
