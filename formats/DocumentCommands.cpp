@@ -179,13 +179,12 @@ bool DocumentCommands::SaveTo(const std::string& file) {
     AddRecentFile(file);
     state_.modified = false;
     state_.saveNeedsName = false;
-    Post(Notification::RefreshTitle);
-    Post(Notification::ModelPropertiesChanged); // the file name it shows
     return true;
 }
 
 int DocumentCommands::SaveCommon(bool alwaysAsk) {
     const bool untitled = state_.fileName == UntitledName;
+    std::string target = state_.fileName;
     if (alwaysAsk || untitled || state_.saveNeedsName) {
         std::string proposed;
         if (state_.saveNeedsName)
@@ -196,13 +195,17 @@ int DocumentCommands::SaveCommon(bool alwaysAsk) {
         if (!chosen || chosen->empty())
             return 0;
         state_.lastFolder = FolderOf(*chosen);
-        state_.fileName = *chosen;
-        state_.saveNeedsName = false;
-        Post(Notification::RefreshTitle);
+        target = *chosen;
     }
     Post(Notification::StopPlayback);
     state_.document.StoreWorkingVerts(state_.currentFrame);
-    return SaveTo(state_.fileName) ? 1 : 0;
+    if (!SaveTo(target))
+        return 0;
+    // The document takes the new name only once a file of that name holds it.
+    state_.fileName = target;
+    Post(Notification::RefreshTitle);
+    Post(Notification::ModelPropertiesChanged);
+    return 1;
 }
 
 int DocumentCommands::SaveClick() { return SaveCommon(false); }

@@ -165,6 +165,7 @@ TEST_F(DocumentTest, SavePromptEndsWhenTheSaveFails) {
     EXPECT_EQ(platform.Messages(),
               std::vector<std::string>{"Could not save file: " + occupied.string()});
     EXPECT_EQ(Doc().num_frames, 0) << "the document was not replaced";
+    EXPECT_EQ(state->fileName, "Untitled") << "no name of a file that was never written";
 }
 
 TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
