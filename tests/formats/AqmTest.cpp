@@ -78,11 +78,13 @@ TEST(Aqm, RoundTripKeepsEveryStoredByte) {
     m->framesize = 1234;
     m->ofs_end = -3;
     SetFixedName(m->frames[4].name, "sixteen_chars_xx"); // fills the field, no NUL
+    m->skinNames[1].fill('k');                            // 64 bytes, no NUL either
     TempDir dir;
     ASSERT_TRUE(WriteAqm(*m, dir / "a.aqm"));
     auto back = std::make_unique<TCompleteModel>();
     ASSERT_TRUE(ReadAqm(*back, dir / "a.aqm"));
     EXPECT_EQ(back->FrameName(4), "sixteen_chars_xx");
+    EXPECT_EQ(back->SkinName(1), std::string(64, 'k'));
     EXPECT_EQ(back->skinPalettes[2][0], 0xC3);
     ASSERT_TRUE(WriteAqm(*back, dir / "b.aqm"));
     EXPECT_EQ(ReadBytes(dir / "a.aqm"), ReadBytes(dir / "b.aqm"));
