@@ -11,6 +11,7 @@
 #include "formats/ModelFiles.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
+#include "ui/TypeInWindow.h"
 #include "ui/MemoForm.h"
 
 namespace velmora {
@@ -150,7 +151,7 @@ void TMainForm::BuildMenus() {
         menus_.showGrid = on;
         RequestRepaint();
     });
-    AddItem(options, O, "Ground &Plane Position...", {}, false);
+    AddItem(options, O, "Ground &Plane Position...", [this] { GroundPlaneClick(); });
     const QString N = O + "/&Show Normals";
     QMenu* normals = options->addMenu("&Show Normals");
     auto* normalGroup = new QActionGroup(this);
@@ -225,7 +226,11 @@ void TMainForm::BuildMenus() {
         memo_->raise();
     });
     AddItem(tools, T, "&Output Bounding Box", {}, false);
-    AddItem(tools, T, "&Numeric Type In...", {}, false);
+    AddItem(tools, T, "&Numeric Type In...", [this] {
+        typeInWindow_->Load();
+        typeInWindow_->show();
+        typeInWindow_->raise();
+    });
     AddItem(tools, T, "Save Camera Animation...", [this] { SaveCameraAnimationClick(); });
 
     // Help.

@@ -38,6 +38,7 @@
 #include "ui/PaneArea.h"
 #include "ui/SaveCameraForm.h"
 #include "ui/SurfaceImage.h"
+#include "ui/TypeInWindow.h"
 
 namespace velmora {
 
@@ -131,6 +132,14 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
         RunCameraExport(r.fileName, r.fps, r.width, r.height);
     });
     help_ = new THelpWindow(this);
+    typeInWindow_ = new TTypeInWindow(typeIn_, this);
+    typeInWindow_->onApply = [this] {
+        ApplyTypeIn(app_, typeIn_);
+        RefreshStatusCounts();
+        RequestAllPanes(app_.view);
+        RequestRepaint();
+    };
+    groundPlane_ = new TGroundPlaneForm(this);
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
@@ -524,6 +533,7 @@ void TMainForm::ToolButtonClick(ToolButton button) {
     const ToolClickResult r = velmora::ToolButtonClick(app_, button, typeIn_);
     if (!r.handled)
         return;
+    typeInWindow_->Load();
     SyncToolButtons();
     if (r.showPage) {
         SetPage(r.page);
@@ -816,6 +826,15 @@ void TMainForm::ExportClick(const std::string& extension) {
 }
 
 void TMainForm::SaveCameraAnimationClick() { saveCamera_->exec(); }
+
+void TMainForm::GroundPlaneClick() {
+    groundPlane_->Field()->setText(QString::fromStdString(GroundPlaneText(app_)));
+    groundPlane_->Field()->selectAll();
+    if (groundPlane_->exec() != QDialog::Accepted)
+        return;
+    if (SetGroundPlane(app_, groundPlane_->Field()->text().toStdString()))
+        RequestRepaint();
+}
 
 void TMainForm::RunCameraExport(const QString& fileName, int fps, int width, int height) {
     ExportCameraAnimation(app_, menus_, scheme_,

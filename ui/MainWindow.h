@@ -42,6 +42,8 @@ class TMemoForm;
 class TModelPropForm;
 class TPaneArea;
 class TSaveCameraForm;
+class TTypeInWindow;
+class TGroundPlaneForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -70,6 +72,10 @@ public:
     THelpWindow* HelpWindow() const { return help_; }
     TModelPropForm* ModelPropForm() const { return modelProps_; }
     TSaveCameraForm* SaveCameraForm() const { return saveCamera_; }
+    TTypeInWindow* TypeInWindow() const { return typeInWindow_; }
+    TGroundPlaneForm* GroundPlaneForm() const { return groundPlane_; }
+    // "Ground &Plane Position...": the dialog over a field preset to the height.
+    void GroundPlaneClick();
     TDragPanel* Group(const QString& title) const;
     QStackedWidget* Pages() const { return pages_; }
     const TCursors& Cursors() const { return cursors_; }
@@ -218,6 +224,8 @@ private:
     THelpWindow* help_ = nullptr;
     TModelPropForm* modelProps_ = nullptr;
     TSaveCameraForm* saveCamera_ = nullptr;
+    TTypeInWindow* typeInWindow_ = nullptr;
+    TGroundPlaneForm* groundPlane_ = nullptr;
 
     std::array<QImage, 4> paneImages_;
 };

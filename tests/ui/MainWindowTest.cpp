@@ -13,6 +13,10 @@
 #include "ui/DragPanel.h"
 #include "ui/MemoForm.h"
 #include "ui/PaneArea.h"
+#include "ui/TypeInWindow.h"
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace velmora;
 using namespace velmora::uitest;
@@ -240,6 +244,35 @@ private slots:
         QVERIFY(!QFile::exists(h.programDir.filePath("walker.md2")));
     }
 
+    void typedMoveAppliesToTheSelectionAndCanBeUndone() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        TTypeInWindow* typeIn = w.TypeInWindow();
+        QVERIFY(!typeIn->ApplyButton()->isEnabled()); // Select is the current tool
+        w.Button("Move")->click();
+        w.Action("&Tools/&Numeric Type In...")->trigger();
+        QCOMPARE(typeIn->windowTitle(), QString("Numeric Typerinerer"));
+        QCOMPARE(typeIn->ValuesGroup()->title(), QString("Move"));
+        QVERIFY(typeIn->ApplyButton()->isEnabled());
+        QVERIFY(!typeIn->OriginField(0)->isEnabled());
+        w.Action("&Edit/Select &All")->trigger();
+        QCOMPARE(w.CountsText(), QString("4/4/4"));
+        typeIn->Field(0)->setText("5");
+        typeIn->ApplyButton()->click();
+        QCOMPARE(h.app->Model().workVerts[1].x, 15.0f);
+        QAction* undo = w.Action("&Edit/&Undo");
+        QVERIFY(undo->isEnabled());
+        QVERIFY(undo->text().startsWith("Undo"));
+        undo->trigger();
+        QCOMPARE(h.app->Model().workVerts[1].x, 10.0f);
+        QVERIFY(w.Action("&Edit/&Redo")->isEnabled());
+        // Scale prepares 100 % fields with the origin group.
+        w.Button("Scale")->click();
+        QCOMPARE(typeIn->ValuesGroup()->title(), QString("Scale"));
+        QCOMPARE(typeIn->Field(2)->text(), QString("100"));
+        QVERIFY(typeIn->OriginField(0)->isEnabled());
+    }
+
     void frameStepButtonsWrapAndRightPressJumps() {
         Harness h;
         TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
@@ -320,6 +353,8 @@ private slots:
             {"&Options/&3D View/Show Reference Model", true, 0},
             {"&Options/Zoom Ou&t", true, -1},
             {"&Options/&Configure...", false, -1},
+            {"&Options/Ground &Plane Position...", true, -1},
+            {"&Tools/&Numeric Type In...", true, -1},
             {"&Tools/&Memo Window", true, -1},
             {"&Tools/Save Camera Animation...", true, -1},
             {"&Help/&About...    ", true, -1},
