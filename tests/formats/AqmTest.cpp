@@ -57,10 +57,10 @@ TEST(Aqm, ReadsTheLayoutFieldByFieldAndWritesTheSameBytes) {
     EXPECT_EQ(m->tris[1].visible, 0);
     EXPECT_EQ(m->tris[1].skinSelected, 1);
     EXPECT_EQ(m->FrameName(1), "frame2");
-    EXPECT_EQ(m->frameVerts[1][3].Pos(), Vector3(3, 1, 0));
+    EXPECT_EQ(m->frameVerts[1][3].Pos(), (Vector3{3, 1, 0}));
     EXPECT_EQ(m->frameVerts[0][1].selected, 1);
     // The working vertices are not stored: new ones, at the origin, unselected and shown.
-    EXPECT_EQ(m->workVerts[1].Pos(), Vector3(0, 0, 0));
+    EXPECT_EQ(m->workVerts[1].Pos(), (Vector3{0, 0, 0}));
     EXPECT_EQ(m->workVerts[1].selected, 0);
     EXPECT_EQ(m->workVerts[1].visible, 1);
 

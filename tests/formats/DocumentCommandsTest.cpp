@@ -62,7 +62,7 @@ TEST_F(DocumentTest, OpenReplacesTheDocumentAndKeepsThePreviousAsReference) {
     EXPECT_FALSE(state->modified);
     EXPECT_EQ(Doc().num_xyz, 5);
     // Frame 0 is shown, nothing selected.
-    EXPECT_EQ(Doc().workVerts[4].Pos(), Vector3(4, 0, 2));
+    EXPECT_EQ(Doc().workVerts[4].Pos(), (Vector3{4, 0, 2}));
     EXPECT_EQ(Doc().workVerts[0].selected, 0);
     EXPECT_EQ(Doc().seqCount, 1);
     EXPECT_EQ(state->exportDefaultName, second);
@@ -289,7 +289,7 @@ TEST_F(DocumentTest, ChoosingAReferenceModelKeepsTheDocumentsEdits) {
     EXPECT_EQ(state->currentFrame, 0);
     EXPECT_EQ(Doc().workVerts[0].x, 0.0f) << "the document shows frame 0";
     ASSERT_EQ(state->referenceModel, &state->reference);
-    EXPECT_EQ(state->reference.workVerts[2].Pos(), Vector3(2, 0, 5));
+    EXPECT_EQ(state->reference.workVerts[2].Pos(), (Vector3{2, 0, 5}));
 
     // A failed read keeps the previous reference model, which is shown anyway.
     platform.openAnswers.push_back({(dir / "absent.aqm").string()});

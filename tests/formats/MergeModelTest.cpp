@@ -21,8 +21,8 @@ TEST(MergeModel, LongerMergedModelExtendsTheDocumentsLastFrame) {
         const auto& v = doc->frameVerts[std::size_t(f)];
         ASSERT_EQ(v.size(), 5u);
         // Document part: its own frame, or its frame 3 past its end; merged part: its frame f.
-        EXPECT_EQ(v[1].Pos(), Vector3(1, float(std::min(f, 3)), 1));
-        EXPECT_EQ(v[4].Pos(), Vector3(2, float(f), 2));
+        EXPECT_EQ(v[1].Pos(), (Vector3{1, float(std::min(f, 3)), 1}));
+        EXPECT_EQ(v[4].Pos(), (Vector3{2, float(f), 2}));
         EXPECT_EQ(v[1].selected, 0);
         EXPECT_EQ(v[4].selected, 1);
     }
@@ -37,8 +37,8 @@ TEST(MergeModel, ShorterMergedModelRepeatsItsLastFrame) {
     auto add = MakeModel({.frames = 2, .verts = 1, .tris = 0, .skinVerts = 1}, 2.0f, "add");
     ASSERT_TRUE(MergeModel(*doc, *add));
     EXPECT_EQ(doc->num_frames, 5);
-    EXPECT_EQ(doc->frameVerts[4][0].Pos(), Vector3(0, 4, 1));
-    EXPECT_EQ(doc->frameVerts[4][1].Pos(), Vector3(0, 1, 2));
+    EXPECT_EQ(doc->frameVerts[4][0].Pos(), (Vector3{0, 4, 1}));
+    EXPECT_EQ(doc->frameVerts[4][1].Pos(), (Vector3{0, 1, 2}));
     EXPECT_EQ(doc->FrameName(4), "doc5");
 }
 
