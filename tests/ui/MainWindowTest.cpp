@@ -273,6 +273,28 @@ private slots:
         QVERIFY(typeIn->OriginField(0)->isEnabled());
     }
 
+    void dragReadoutsAreRedAndReturnToNormalAfterTheRelease() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        w.Action("&Edit/Select &All")->trigger();
+        w.Button("Move")->click();
+        const PaneLayout layout = h.app->editor.Layout();
+        const QPoint start(layout.left + layout.w1 / 2, layout.h1 / 2);
+        const QColor normal = w.Label("ReadoutX")->palette().color(QPalette::WindowText);
+        SendMouse(w, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(h.app->editor.toolState, ToolState::MoveDrag);
+        SendMouse(w, QEvent::MouseMove, start + QPoint(20, 0), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(w.Label("ReadoutX")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(w.ReadoutTexts() != QStringList({"0", "0", "0"}));
+        SendMouse(w, QEvent::MouseButtonRelease, start + QPoint(20, 0), Qt::LeftButton,
+                  Qt::NoButton);
+        SendMouse(w, QEvent::MouseMove, start + QPoint(21, 0), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(h.app->editor.toolState, ToolState::Idle);
+        QCOMPARE(w.Label("ReadoutX")->palette().color(QPalette::WindowText), normal);
+        QVERIFY(w.Action("&Edit/&Undo")->isEnabled());
+        QVERIFY(h.app->document.modified);
+    }
+
     void frameStepButtonsWrapAndRightPressJumps() {
         Harness h;
         TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
