@@ -257,7 +257,9 @@ void TMainForm::FirstShow() {
 }
 
 bool TMainForm::StartUp() {
-    // 1. Settings: the file names of the tables (a plain default until the settings store).
+    // 1. Settings: the file names of the tables.
+    if (loadSettings)
+        loadSettings();
     auto setting = [this](const char* name, const char* fallback) {
         const auto v = app_.platform.ReadString(name);
         return v && !v->empty() ? *v : std::string(fallback);
@@ -298,6 +300,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (saveKeyBindings)
+        saveKeyBindings();
     if (app_.document.modified) {
         const Answer a = app_.platform.AskYesNoCancel("Save Changes",
                                                       "Do you wish to save your changes?");
@@ -320,6 +324,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     for (TDragPanel* g : groups_)
         if (g->IsFloating())
             g->Dock();
+    if (saveSettings)
+        saveSettings();
     event->accept();
 }
 

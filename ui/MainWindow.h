@@ -108,6 +108,11 @@ public:
 
     // Offered every key press before the window's own keys; the key bindings plug in here.
     std::function<int(int qtKey, Qt::KeyboardModifiers mods)> keyDispatch;
+    // Start-up step 1 (before the palette is read) and the two writes of the close; the
+    // settings store and the key bindings plug in here.
+    std::function<void()> loadSettings;
+    std::function<void()> saveKeyBindings;
+    std::function<void()> saveSettings;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -31,7 +31,7 @@ void AddPatternCases(QStringList& out, const QString& pattern) {
 class QtProgress : public ProgressDisplay {
 public:
     QtProgress(QWidget* parent, const QString& caption, const QString& label)
-        : dialog_(label, QString(), 0, 100, parent) {
+        : dialog_(label, QString(), 0, 100, parent), base_(label) {
         dialog_.setWindowTitle(caption);
         dialog_.setCancelButton(nullptr);
         dialog_.setMinimumDuration(0);
@@ -42,8 +42,9 @@ public:
         dialog_.show();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // The label given at the start stays in front ("Current Frame: stand01").
     void SetLabel(const std::string& label) override {
-        dialog_.setLabelText(Q(label));
+        dialog_.setLabelText(base_.isEmpty() ? Q(label) : base_ + " " + Q(label));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void SetRange(int maximum) override { dialog_.setMaximum(maximum > 0 ? maximum : 1); }
@@ -54,6 +55,7 @@ public:
 
 private:
     QProgressDialog dialog_;
+    QString base_;
 };
 
 } // namespace

@@ -399,6 +399,36 @@ private slots:
         QVERIFY(!w.Action("&Help/Velmora on the Web...")->isVisible());
     }
 
+    // The bundled sample is skinned: its textured modes draw faces in the camera pane.
+    void bundledSampleShowsTexturedInTheCameraPane() {
+        const QString sample = QString(VELMORA_BIN_DIR) + "/sample.aqm";
+        if (!QFile::exists(sample))
+            QSKIP("sample.aqm not installed beside the executable");
+        Harness h;
+        QFile::remove(h.ProgramPath("QUAKE2.PAL"));
+        QFile::remove(h.ProgramPath("QUAKE2.LIG")); // built from the real palette
+        QVERIFY(QFile::copy(QString(VELMORA_BIN_DIR) + "/QUAKE2.PAL", h.ProgramPath("QUAKE2.PAL")));
+        TMainForm& w = h.Show(sample);
+        w.resize(1000, 720);
+        QCoreApplication::processEvents();
+        QVERIFY(h.app->Model().num_skins > 0);
+        const QString shots = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        const char* modes[] = {"&Texture Mapped", "Texture + Gourad"};
+        for (int i = 0; i < 2; ++i) {
+            w.Action(QString("&Options/&3D View/") + modes[i])->trigger();
+            w.PaneArea()->repaint();
+            const TDIBitmap8& cam = w.Surface(ViewPane::CameraView);
+            const int background = cam.GetPixel(cam.width / 2, 2);
+            int drawn = 0;
+            for (int y = 2; y < cam.height - 2; ++y)
+                for (int x = 2; x < cam.width - 2; ++x)
+                    drawn += cam.GetPixel(x, y) != background ? 1 : 0;
+            QVERIFY2(drawn > 500, modes[i]);
+            if (!shots.isEmpty())
+                w.grab().save(QDir(shots).filePath(QString("sample-textured%1.png").arg(i + 1)));
+        }
+    }
+
     void cameraOnlyRepaintDoesNotCancelAPendingFullRepaint() {
         Harness h;
         TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
