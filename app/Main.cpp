@@ -9,7 +9,6 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     QApplication::setOrganizationName("Velmora");
     QApplication::setApplicationName("Velmora");
-    QApplication::setApplicationDisplayName("Velmora");
     velmora::QtPlatform platform;
     velmora::Application app(platform);
     const QStringList args = QApplication::arguments();
