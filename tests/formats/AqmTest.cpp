@@ -14,7 +14,7 @@ namespace {
 
 using test::AqmFileFor;
 using test::MakeModel;
-using test::ModelSpec;
+using test::ModelShape;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
@@ -30,9 +30,9 @@ std::vector<uint8_t> Snapshot(const TCompleteModel& m) {
 }
 
 TEST(Aqm, ReadsTheLayoutFieldByFieldAndWritesTheSameBytes) {
-    const ModelSpec spec{.frames = 2, .verts = 4, .tris = 2, .skinVerts = 3, .skins = 2};
+    const ModelShape shape{.frames = 2, .verts = 4, .tris = 2, .skinVerts = 3, .skins = 2};
     TempDir dir;
-    auto bytes = AqmFileFor(spec, "AQ2", 0x5A);
+    auto bytes = AqmFileFor(shape, "AQ2", 0x5A);
     // Flags at their documented offsets: triangle 1 selected, hidden and skin-selected,
     // skin vertex 2 selected, vertex 1 of frame 0 selected in the file.
     const std::size_t skins = 3 + 68 + 2 * (768 + 16), names = skins + 2 * 64;
@@ -119,8 +119,8 @@ std::vector<uint8_t> LittleEndian(int32_t v) {
 class AqmRefused : public testing::TestWithParam<BadFile> {};
 
 TEST_P(AqmRefused, LeavesTheDestinationUnchanged) {
-    const ModelSpec spec{.frames = 2, .verts = 4, .tris = 2, .skinVerts = 3, .skins = 1};
-    auto bytes = AqmFileFor(spec, "AQ2", 0x77);
+    const ModelShape shape{.frames = 2, .verts = 4, .tris = 2, .skinVerts = 3, .skins = 1};
+    auto bytes = AqmFileFor(shape, "AQ2", 0x77);
     const BadFile& bad = GetParam();
     if (bad.offset != SIZE_MAX)
         std::copy(bad.with.begin(), bad.with.end(), bytes.begin() + std::ptrdiff_t(bad.offset));

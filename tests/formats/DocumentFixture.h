@@ -23,9 +23,9 @@ protected:
     TCompleteModel& Doc() { return state->document; }
 
     // Writes a project file made from MakeModel and returns its path.
-    std::string ProjectFile(const std::string& name, const ModelSpec& spec = {},
+    std::string ProjectFile(const std::string& name, const ModelShape& shape = {},
                             float base = 0.0f, const std::string& prefix = "frame") {
-        auto m = MakeModel(spec, base, prefix);
+        auto m = MakeModel(shape, base, prefix);
         const auto path = (dir / name).string();
         EXPECT_TRUE(WriteAqm(*m, path));
         return path;

@@ -4,36 +4,36 @@
 
 namespace velmora::test {
 
-std::unique_ptr<TCompleteModel> MakeModel(const ModelSpec& spec, float base,
+std::unique_ptr<TCompleteModel> MakeModel(const ModelShape& shape, float base,
                                           const std::string& prefix) {
     auto m = std::make_unique<TCompleteModel>();
     m->ident = IdentIDPO;
     m->version = 6;
-    m->skinwidth = spec.skinWidth;
-    m->skinheight = spec.skinHeight;
-    m->num_skins = spec.skins;
-    m->num_xyz = spec.verts;
-    m->num_st = spec.skinVerts;
-    m->num_tris = spec.tris;
-    m->num_frames = spec.frames;
+    m->skinwidth = shape.skinWidth;
+    m->skinheight = shape.skinHeight;
+    m->num_skins = shape.skins;
+    m->num_xyz = shape.verts;
+    m->num_st = shape.skinVerts;
+    m->num_tris = shape.tris;
+    m->num_frames = shape.frames;
     m->AllocateArrays(false);
-    for (int s = 0; s < spec.skins; ++s) {
+    for (int s = 0; s < shape.skins; ++s) {
         for (std::size_t p = 0; p < m->skinPixels[std::size_t(s)].size(); ++p)
             m->skinPixels[std::size_t(s)][p] = uint8_t(p * 7 + std::size_t(s));
         m->SetSkinName(s, "skin" + std::to_string(s) + ".pcx");
     }
-    for (int i = 0; i < spec.skinVerts; ++i)
+    for (int i = 0; i < shape.skinVerts; ++i)
         m->skinVerts[std::size_t(i)].s = float(i), m->skinVerts[std::size_t(i)].t = float(2 * i);
-    for (int t = 0; t < spec.tris; ++t) {
+    for (int t = 0; t < shape.tris; ++t) {
         auto& tri = m->tris[std::size_t(t)];
         for (int k = 0; k < 3; ++k) {
-            tri.vert[k] = int16_t((t + k) % std::max(spec.verts, 1));
-            tri.st[k] = int16_t((t + k) % std::max(spec.skinVerts, 1));
+            tri.vert[k] = int16_t((t + k) % std::max(shape.verts, 1));
+            tri.st[k] = int16_t((t + k) % std::max(shape.skinVerts, 1));
         }
     }
-    for (int f = 0; f < spec.frames; ++f) {
+    for (int f = 0; f < shape.frames; ++f) {
         SetFixedName(m->frames[std::size_t(f)].name, prefix + std::to_string(f + 1));
-        for (int i = 0; i < spec.verts; ++i)
+        for (int i = 0; i < shape.verts; ++i)
             m->frameVerts[std::size_t(f)][std::size_t(i)].SetPos({float(i), float(f), base});
     }
     return m;
@@ -51,9 +51,9 @@ void AqmBytes::I32(int32_t v) {
 
 void AqmBytes::F32(float v) { I32(std::bit_cast<int32_t>(v)); }
 
-std::vector<uint8_t> AqmFileFor(const ModelSpec& spec, const std::string& magic,
+std::vector<uint8_t> AqmFileFor(const ModelShape& shape, const std::string& magic,
                                 uint8_t paletteByte) {
-    auto m = MakeModel(spec);
+    auto m = MakeModel(shape);
     AqmBytes b;
     b.Raw(magic);
     for (int32_t v : {m->ident, m->version, m->skinwidth, m->skinheight, m->framesize,
@@ -61,13 +61,13 @@ std::vector<uint8_t> AqmFileFor(const ModelSpec& spec, const std::string& magic,
                       m->num_frames, m->ofs_skins, m->ofs_st, m->ofs_tris, m->ofs_frames,
                       m->ofs_glcmds, m->ofs_end})
         b.I32(v);
-    for (int s = 0; s < spec.skins; ++s) {
+    for (int s = 0; s < shape.skins; ++s) {
         if (magic != "AQM")
             b.bytes.insert(b.bytes.end(), 768, paletteByte);
         const auto& px = m->skinPixels[std::size_t(s)];
         b.bytes.insert(b.bytes.end(), px.begin(), px.end());
     }
-    for (int s = 0; s < spec.skins; ++s)
+    for (int s = 0; s < shape.skins; ++s)
         b.bytes.insert(b.bytes.end(), m->skinNames[std::size_t(s)].begin(),
                        m->skinNames[std::size_t(s)].end());
     for (const auto& sv : m->skinVerts) {
@@ -92,7 +92,7 @@ std::vector<uint8_t> AqmFileFor(const ModelSpec& spec, const std::string& magic,
         b.bytes.insert(b.bytes.end(), f.name, f.name + 16);
         b.Zeros(12);
     }
-    for (int f = 0; f < spec.frames; ++f)
+    for (int f = 0; f < shape.frames; ++f)
         for (const auto& v : m->frameVerts[std::size_t(f)]) {
             b.F32(v.x);
             b.F32(v.y);

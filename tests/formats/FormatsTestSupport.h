@@ -10,7 +10,7 @@
 
 namespace velmora::test {
 
-struct ModelSpec {
+struct ModelShape {
     int frames = 2;
     int verts = 3;
     int tris = 1;
@@ -22,10 +22,10 @@ struct ModelSpec {
 
 // A model whose every value tells where it came from: vertex i of frame f sits at
 // (i, f, base), skin vertex i at (i, 2i); frames are named "<prefix><f+1>".
-std::unique_ptr<TCompleteModel> MakeModel(const ModelSpec& spec, float base = 0.0f,
+std::unique_ptr<TCompleteModel> MakeModel(const ModelShape& shape, float base = 0.0f,
                                           const std::string& prefix = "frame");
 
-// The project file layout, built field by field from the published table, independently of
+// The project file layout, built field by field by hand, independently of
 // the writer.
 class AqmBytes {
 public:
@@ -38,8 +38,8 @@ public:
     void F32(float v);
 };
 
-// A complete file for MakeModel(spec) with the given magic; palettes filled with `paletteByte`.
-std::vector<uint8_t> AqmFileFor(const ModelSpec& spec, const std::string& magic = "AQ2",
+// A complete file for MakeModel(shape) with the given magic; palettes filled with `paletteByte`.
+std::vector<uint8_t> AqmFileFor(const ModelShape& shape, const std::string& magic = "AQ2",
                                 uint8_t paletteByte = 0x5A);
 
 } // namespace velmora::test
