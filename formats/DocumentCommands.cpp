@@ -129,7 +129,16 @@ void DocumentCommands::AfterLoad(const std::string& file, bool merge) {
     Post(Notification::ModelPropertiesChanged);
 }
 
-bool DocumentCommands::LoadDocument(const std::string& file, bool merge) {
+bool DocumentCommands::LoadDocument(const std::string& name, bool merge) {
+    // A name relative to the folder the program started in (the command line) would mean
+    // another file once the recent list is used from elsewhere: keep it absolute.
+    std::string file = name;
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::path(file).is_relative()) {
+        const auto absolute = std::filesystem::absolute(file, ec);
+        if (!ec)
+            file = absolute.lexically_normal().string();
+    }
     platform_.SetBusy(true);
     Post(Notification::StopPlayback);
     bool ok = false;

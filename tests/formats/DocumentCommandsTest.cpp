@@ -273,6 +273,17 @@ TEST_F(DocumentTest, RecentAndDroppedFilesOpenWithoutADialog) {
     EXPECT_EQ(state->fileName, b);
 }
 
+TEST_F(DocumentTest, ARelativeNameIsRememberedAsAnAbsolutePath) {
+    const auto file = ProjectFile("relative.aqm");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const bool loaded = commands.LoadDocument("./relative.aqm", false);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(state->fileName, file);
+    EXPECT_EQ(state->recentFiles[0], file);
+}
+
 TEST_F(DocumentTest, ChoosingAReferenceModelKeepsTheDocumentsEdits) {
     const auto doc = ProjectFile("doc.aqm", {.frames = 3, .verts = 2});
     const auto ref = ProjectFile("ref.aqm", {.frames = 2, .verts = 3}, 5.0f);
