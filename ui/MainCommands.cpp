@@ -1,0 +1,108 @@
+// The main window's own menu commands: properties, exports, camera animation, ground plane, help.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "formats/Md2.h"
+#include "formats/Mdl.h"
+#include "ui/CameraPane.h"
+#include "ui/HelpWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/ModelPropForm.h"
+#include "ui/SaveCameraForm.h"
+#include "ui/TypeInWindow.h"
+
+namespace velmora {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+} // namespace
+
+void TMainForm::ModelPropertiesClick() {
+    QStringList lines;
+    for (const std::string& l : documents_.ModelPropertiesLines())
+        lines << Q(l);
+    modelProps_->SetLines(lines);
+    modelProps_->show();
+    modelProps_->raise();
+}
+
+void TMainForm::ExportClick(const std::string& extension) {
+    const bool md2 = extension == ".MD2";
+    DocumentState& doc = app_.document;
+    FileChooser chooser;
+    chooser.title = md2 ? "Export to MD2 File..." : "Export to MDL File...";
+    chooser.filter = md2 ? "Quake Model Files (*.MD2)|*.MD2" : "Quake Model Files (*.MDL)|*.MDL";
+    chooser.defaultExt = md2 ? "MD2" : "MDL";
+    chooser.overwritePrompt = true;
+    chooser.initialFolder = doc.lastExportFolder.empty() ? doc.basePath : doc.lastExportFolder;
+    if (md2 && !doc.exportDefaultName.empty())
+        chooser.fileName = std::filesystem::path(doc.exportDefaultName).filename().string();
+    const auto name = app_.platform.ChooseSaveFile(chooser);
+    if (!name)
+        return;
+    app_.platform.SetBusy(true);
+    doc.lastExportFolder = std::filesystem::path(*name).parent_path().string();
+    app_.Model().StoreWorkingVerts(doc.currentFrame);
+    auto progress = app_.platform.ShowProgress("Save Progress", "Current Frame:");
+    bool written = false;
+    written = md2 ? WriteMd2(app_.Model(), *name, app_.platform, doc.basePath, progress.get())
+                  : WriteMdl(app_.Model(), *name, app_.platform, progress.get());
+    progress.reset();
+    // Only a file that was written belongs in the recent list.
+    if (written)
+        documents_.AddRecentFile(*name);
+    app_.platform.SetBusy(false);
+    RefreshRecentMenu();
+    RequestRepaint();
+}
+
+void TMainForm::SaveCameraAnimationClick() { saveCamera_->exec(); }
+
+void TMainForm::GroundPlaneClick() {
+    groundPlane_->Field()->setText(QString::fromStdString(GroundPlaneText(app_)));
+    groundPlane_->Field()->selectAll();
+    if (groundPlane_->exec() != QDialog::Accepted)
+        return;
+    if (SetGroundPlane(app_, groundPlane_->Field()->text().toStdString()))
+        RequestRepaint();
+}
+
+void TMainForm::RunCameraExport(const QString& fileName, int fps, int width, int height) {
+    ExportCameraAnimation(app_, menus_, scheme_,
+                          surfaces_[std::size_t(int(ViewPane::CameraView))],
+                          fileName.toStdString(), fps, width, height, animFrom_->value(),
+                          animTo_->value());
+}
+
+void TMainForm::OpenHelp(bool keywordSearch) {
+    const std::filesystem::path folder = FindProgramFile(app_.platform, "help");
+    help_->Load(QString::fromStdString(folder.string()));
+    if (keywordSearch)
+        help_->ShowKeywordSearch();
+    else
+        help_->ShowContents();
+}
+
+void TMainForm::OpenLink(const std::string& settingName) {
+    const std::string address = app_.platform.ReadString(settingName).value_or("");
+    if (address.empty())
+        return;
+    QUrl url = address.find('@') != std::string::npos && address.find(':') == std::string::npos
+                   ? QUrl("mailto:" + Q(address))
+                   : QUrl::fromUserInput(Q(address));
+    QDesktopServices::openUrl(url);
+}
+
+
+} // namespace velmora
