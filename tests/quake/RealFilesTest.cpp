@@ -1,7 +1,8 @@
 // The readers and writers against real files made by other tools, and our exports against
 // independent readers.
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -28,18 +29,22 @@ bool Read(const std::filesystem::path& file, TCompleteModel& m, ScriptedPlatform
     return ReadModelFile(file, m, platform, {});
 }
 
+// The number after "\nLABEL:" in a report, or -1.
+int Field(const std::string& report, const std::string& label) {
+    const auto at = report.find("\n" + label + ":");
+    if (at == std::string::npos)
+        return -1;
+    return std::atoi(report.c_str() + at + label.size() + 2);
+}
+
 // "Vertices: N" and "Faces: N" from `assimp info FILE -r`.
 bool AssimpCounts(const std::filesystem::path& file, int& verts, int& faces) {
     std::string out;
     if (velmora::test::RunCommand("assimp info '" + file.string() + "' -r", &out) != 0)
         return false;
-    std::smatch mv, mf;
-    const std::regex v(R"(\nVertices:\s+(\d+))"), f(R"(\nFaces:\s+(\d+))");
-    if (!std::regex_search(out, mv, v) || !std::regex_search(out, mf, f))
-        return false;
-    verts = std::stoi(mv[1]);
-    faces = std::stoi(mf[1]);
-    return true;
+    verts = Field(out, "Vertices");
+    faces = Field(out, "Faces");
+    return verts >= 0 && faces >= 0;
 }
 
 class RealFiles : public ::testing::TestWithParam<RealFile> {};
