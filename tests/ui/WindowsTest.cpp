@@ -11,6 +11,7 @@
 #include "ui/AboutBox.h"
 #include "ui/Cursors.h"
 #include "ui/HelpWindow.h"
+#include "ui/KeyCodes.h"
 #include "ui/ModelPropForm.h"
 #include "ui/QtPlatform.h"
 #include "ui/SaveCameraForm.h"
@@ -133,6 +134,34 @@ private slots:
             QVERIFY2(QFile::exists(h.programDir.filePath(QString("run%1.bmp").arg(i, 4, 10, QChar('0')))),
                      qPrintable(QString::number(i)));
         QVERIFY(!QFile::exists(h.programDir.filePath("run0005.bmp")));
+    }
+
+    void keyCodesMapBothWays_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("back");
+        QTest::newRow("letter") << int(Qt::Key_V) << 0 << 0x56 << int(Qt::Key_V);
+        QTest::newRow("digit") << int(Qt::Key_7) << 0 << 0x37 << int(Qt::Key_7);
+        QTest::newRow("shifted digit") << int(Qt::Key_At) << int(Qt::ShiftModifier) << 0x32
+                                       << int(Qt::Key_2);
+        QTest::newRow("F9") << int(Qt::Key_F9) << 0 << 0x78 << int(Qt::Key_F9);
+        QTest::newRow("keypad plus") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 0x6B
+                                     << int(Qt::Key_Plus);
+        QTest::newRow("plus") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << 0xBB
+                              << int(Qt::Key_Equal);
+        QTest::newRow("keypad 3") << int(Qt::Key_3) << int(Qt::KeypadModifier) << 0x63
+                                  << int(Qt::Key_3);
+        QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << 0x2E << int(Qt::Key_Delete);
+        QTest::newRow("unknown") << int(Qt::Key_Launch0) << 0 << 0 << int(Qt::Key_unknown);
+    }
+    void keyCodesMapBothWays() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, code);
+        QFETCH(int, back);
+        QCOMPARE(int(QtKeyToKeyCode(key, Qt::KeyboardModifiers(modifiers))), code);
+        QCOMPARE(KeyCodeToQtKey(uint16_t(code)), back);
     }
 
     void twelveNamedCursorsWithHotSpotsInside() {
