@@ -24,48 +24,56 @@ Palette& MutableGlobalPalette() {
 // squared distance to entry i is, up to a term common to all entries, a_i - x * b_i: a straight
 // line in the step x. The nearest entry at every step is therefore read off the lower envelope
 // of 256 lines, built in one pass over lines sorted by slope. All of it is integer arithmetic,
-// so it is exact; wherever two envelope lines are equal at a step (the only place where an
-// entry off the envelope could tie), the step is settled by a full scan that keeps the lowest
-// index, exactly like the plain search.
+// so it is exact. Where envelope lines are equal at a step, entries off the envelope can tie
+// too; they all have slopes between those of the equal envelope lines, so that stretch of the
+// sorted lines is scanned for the lowest index, as the plain search would find it.
 struct Line {
     int64_t a, b;
     int index;
 };
 
-// `lines` sorted by b, then a, then index. Writes the nearest index for x = 0 .. steps - 1;
-// `scan(x)` is the exact full search used at ties.
-template <class Scan>
-void EnvelopeArgmin(const Line* lines, int count, int steps, uint8_t* out, Scan&& scan) {
-    Line hull[256];
+// `lines` sorted by b, then a, then index. Writes the nearest index for x = 0 .. steps - 1.
+void EnvelopeArgmin(const Line* lines, int count, int steps, uint8_t* out) {
+    int hull[256]; // positions in `lines`
     int size = 0;
     for (int n = 0; n < count; ++n) {
         const Line& l = lines[n];
-        if (size > 0 && hull[size - 1].b == l.b)
+        if (size > 0 && lines[hull[size - 1]].b == l.b)
             continue; // the same slope with a larger a (or index) is never nearer
         while (size >= 2) {
-            const Line& l1 = hull[size - 2];
-            const Line& l2 = hull[size - 1];
+            const Line& l1 = lines[hull[size - 2]];
+            const Line& l2 = lines[hull[size - 1]];
             // l2 is dropped when l takes over from l1 no later than l2 would.
             if ((l.a - l1.a) * (l2.b - l1.b) <= (l2.a - l1.a) * (l.b - l1.b))
                 --size;
             else
                 break;
         }
-        hull[size++] = l;
+        hull[size++] = n;
     }
+    auto value = [lines](int n, int64_t x) { return lines[n].a - x * lines[n].b; };
     int j = 0;
     for (int x = 0; x < steps; ++x) {
-        bool tie = false;
-        int64_t current = hull[j].a - x * hull[j].b;
+        int64_t current = value(hull[j], x);
+        int runStart = j; // first envelope line of those equal to the minimum at x
         while (j + 1 < size) {
-            const int64_t next = hull[j + 1].a - x * hull[j + 1].b;
+            const int64_t next = value(hull[j + 1], x);
             if (next > current)
                 break;
-            tie = tie || next == current;
+            if (next < current)
+                runStart = j + 1;
             current = next;
             ++j;
         }
-        out[x] = uint8_t(tie ? scan(x) : hull[j].index);
+        if (runStart == j) {
+            out[x] = uint8_t(lines[hull[j]].index);
+            continue;
+        }
+        int best = 256;
+        for (int n = hull[runStart]; n <= hull[j]; ++n)
+            if (value(n, x) == current && lines[n].index < best)
+                best = lines[n].index;
+        out[x] = uint8_t(best);
     }
 }
 
@@ -110,22 +118,16 @@ void BuildShadeTable(const Palette& palette, ShadeTable& table) {
             keys[i] = uint64_t(dot[i]) << 32 | uint64_t(norm[i]) << 8 | uint64_t(i);
         }
         std::sort(keys, keys + 256);
+        // The first of each slope has the smallest a and then the lowest index; the rest of
+        // that slope is never nearer and never wins a tie.
+        int count = 0;
         for (int n = 0; n < 256; ++n) {
             const int i = int(keys[n] & 0xFF);
-            lines[n] = {norm[i], dot[i], i};
+            if (count > 0 && lines[count - 1].b == dot[i])
+                continue;
+            lines[count++] = {norm[i], dot[i], i};
         }
-        EnvelopeArgmin(lines, 256, 256, row, [&](int k) {
-            int64_t best = std::numeric_limits<int64_t>::max();
-            int bestIndex = 0;
-            for (int i = 0; i < 256; ++i) {
-                const int64_t d = norm[i] - k * dot[i];
-                if (d < best) {
-                    best = d;
-                    bestIndex = i;
-                }
-            }
-            return bestIndex;
-        });
+        EnvelopeArgmin(lines, count, 256, row);
     }
 }
 
@@ -194,33 +196,20 @@ void BuildPaintTable(const Palette& palette, PaintTable& table) {
                 a[i] = dr * dr + dg * dg + pb * pb;
                 b[i] = 16 * pb;
             }
-            // Within one slope, the smallest a (then the lowest index) goes first.
+            // One line per slope: the smallest a, then the lowest index. The others are never
+            // nearer and never win a tie.
+            int count = 0;
             for (int n = 0; n < 256;) {
-                int end = n;
-                while (end < 256 && b[order[end]] == b[order[n]])
-                    ++end;
                 int best = order[n];
-                for (int m = n + 1; m < end; ++m)
-                    if (a[order[m]] < a[best] || (a[order[m]] == a[best] && order[m] < best))
-                        best = order[m];
-                lines[n] = {a[best], b[best], best};
-                for (int m = n + 1; m < end; ++m)
-                    lines[m] = lines[n];
+                int end = n + 1;
+                for (; end < 256 && b[order[end]] == b[best]; ++end)
+                    if (a[order[end]] < a[best] || (a[order[end]] == a[best] && order[end] < best))
+                        best = order[end];
+                lines[count++] = {a[best], b[best], best};
                 n = end;
             }
             uint8_t out[32];
-            EnvelopeArgmin(lines, 256, 32, out, [&](int x) {
-                int64_t bestDistance = std::numeric_limits<int64_t>::max();
-                int bestIndex = 0;
-                for (int i = 0; i < 256; ++i) {
-                    const int64_t d = a[i] - x * b[i];
-                    if (d < bestDistance) {
-                        bestDistance = d;
-                        bestIndex = i;
-                    }
-                }
-                return bestIndex;
-            });
+            EnvelopeArgmin(lines, count, 32, out);
             const int base = (r5 << 10) | (g5 << 5);
             for (int x = 0; x < 32; ++x)
                 table[std::size_t(base | x)] = out[x];
