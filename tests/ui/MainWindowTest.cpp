@@ -204,9 +204,45 @@ private slots:
         h.platform.saveAnswers.push_back(std::nullopt);
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
-        // No closes.
+        // Yes with a written file closes.
+        const QString saved = h.programDir.filePath("saved.aqm");
+        h.platform.answers.push_back(Answer::Yes);
+        h.platform.saveAnswers.push_back(saved.toStdString());
+        QVERIFY(w.close());
+        QVERIFY(QFile::exists(saved));
+        QVERIFY(!h.app->document.modified);
+    }
+
+    void closingWithNoDiscardsTheChanges() {
+        Harness h;
+        TMainForm& w = h.Show();
+        h.app->document.modified = true;
         h.platform.answers.push_back(Answer::No);
         QVERIFY(w.close());
+        QCOMPARE(h.platform.Count(ScriptedPlatform::Kind::SaveFile), std::size_t(0));
+    }
+
+    void recentItemsReopenAndTheReferenceModelIsThePreviousDocument() {
+        Harness h;
+        const QString a = WriteSampleModel(h.programDir.filePath("first.aqm"));
+        const QString b = WriteSampleModel(h.programDir.filePath("second.aqm"));
+        TMainForm& w = h.Show(a);
+        w.OpenDroppedFiles({b});
+        QCOMPARE(w.windowTitle(), "Velmora - " + b);
+        QCOMPARE(w.Action("&File/MRUItem1")->text(), "&1  " + b);
+        QCOMPARE(w.Action("&File/MRUItem2")->text(), "&2  " + a);
+        QAction* show = w.Action("&Options/&3D View/Show Reference Model");
+        show->trigger();
+        QVERIFY(show->isChecked());
+        QCOMPARE(h.app->document.referenceModel, &h.app->document.reference);
+        w.Action("&File/Clear Reference Model")->trigger();
+        QVERIFY(!show->isChecked());
+        QVERIFY(h.app->document.referenceModel == nullptr);
+        w.Action("&File/MRUItem2")->trigger();
+        QCOMPARE(w.windowTitle(), "Velmora - " + a);
+        QCOMPARE(w.Action("&File/MRUItem1")->text(), "&1  " + a);
+        QVERIFY(w.Action("&File/MRUItem2")->isVisible());
+        QVERIFY(!w.Action("&File/MRUItem3")->isVisible());
     }
 
     void aDroppedFileOpens() {
