@@ -179,31 +179,80 @@ TEST(RealFiles, DolphinSkinNameIsRefusedWithTheMessage) {
     EXPECT_EQ(platform.events[0].title, "Message");
 }
 
+namespace {
+
+// Normal bytes of every vertex of frame `frame` of an MD2 file.
+std::vector<uint8_t> Md2Normals(const std::vector<uint8_t>& b, int frame) {
+    quake::ByteReader r(b.data(), b.size());
+    r.Seek(16);
+    const int32_t framesize = r.I32();
+    r.Seek(24);
+    const int32_t numXyz = r.I32();
+    r.Seek(56);
+    const int32_t ofsFrames = r.I32();
+    std::vector<uint8_t> out;
+    for (int i = 0; i < numXyz; ++i)
+        out.push_back(b[std::size_t(ofsFrames + frame * framesize + 40 + 4 * i + 3)]);
+    return out;
+}
+
+// Normal bytes of the first frame of an MDL file made of single skins and single frames.
+std::vector<uint8_t> MdlNormals(const std::vector<uint8_t>& b) {
+    quake::ByteReader r(b.data(), b.size());
+    r.Seek(48);
+    const int32_t skins = r.I32(), w = r.I32(), h = r.I32(), verts = r.I32(), tris = r.I32();
+    r.Seek(84);
+    for (int i = 0; i < skins; ++i) {
+        if (r.I32() != 0)
+            return {};
+        r.Skip(std::size_t(w) * std::size_t(h));
+    }
+    r.Skip(12 * std::size_t(verts) + 16 * std::size_t(tris));
+    if (r.I32() != 0)
+        return {};
+    r.Skip(24);
+    std::vector<uint8_t> out;
+    for (int i = 0; i < verts; ++i) {
+        r.Skip(3);
+        out.push_back(r.U8());
+    }
+    return out;
+}
+
+double MeanAgreement(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int count) {
+    double sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += Dot(QuakeNormal(a[std::size_t(i)]), QuakeNormal(b[std::size_t(i)]));
+    return sum / count;
+}
+
+} // namespace
+
 // The stored normal bytes of the real files were picked by the games' own tools; ours must
 // agree with them in direction, which is what tells outward from inward.
 TEST(RealFiles, OurNormalIndicesAgreeWithTheGamesTools) {
-    VELMORA_SHARED_FIXTURE(file, "md2/faerie.md2");
-    ScriptedPlatform platform;
-    TCompleteModel m;
-    ASSERT_TRUE(ReadMd2(m, file, platform, {}));
-    const auto original = velmora::test::ReadBytes(file);
-    const auto ours = EncodeMd2(m).bytes;
-    auto normalAt = [](const std::vector<uint8_t>& b, int frame, int vert) {
-        quake::ByteReader r(b.data(), b.size());
-        r.Seek(16);
-        const int32_t framesize = r.I32();
-        r.Seek(56);
-        const int32_t ofsFrames = r.I32();
-        return b[std::size_t(ofsFrames + frame * framesize + 40 + 4 * vert + 3)];
-    };
-    double sum = 0;
-    int count = 0;
-    for (int f = 0; f < m.num_frames; f += 17)
-        for (int i = 0; i < m.num_xyz; ++i) {
-            sum += Dot(QuakeNormal(normalAt(original, f, i)), QuakeNormal(normalAt(ours, f, i)));
-            ++count;
-        }
-    EXPECT_GT(sum / count, 0.8);
+    {
+        VELMORA_SHARED_FIXTURE(file, "md2/faerie.md2");
+        ScriptedPlatform platform;
+        TCompleteModel m;
+        ASSERT_TRUE(ReadMd2(m, file, platform, {}));
+        const auto original = velmora::test::ReadBytes(file);
+        const auto ours = EncodeMd2(m).bytes;
+        for (int f = 0; f < m.num_frames; f += 17)
+            EXPECT_GT(MeanAgreement(Md2Normals(original, f), Md2Normals(ours, f), m.num_xyz), 0.8)
+                << "frame " << f;
+    }
+    for (const char* name : {"mdl/armor.mdl", "mdl/steg.mdl"}) {
+        VELMORA_SHARED_FIXTURE(file, name);
+        ScriptedPlatform platform;
+        TCompleteModel m;
+        ASSERT_TRUE(ReadMdl(m, file, platform, {}));
+        const auto original = MdlNormals(velmora::test::ReadBytes(file));
+        const auto ours = MdlNormals(EncodeMdl(m));
+        ASSERT_EQ(int(original.size()), m.num_xyz);
+        ASSERT_GE(int(ours.size()), m.num_xyz);
+        EXPECT_GT(MeanAgreement(original, ours, m.num_xyz), 0.8) << name;
+    }
 }
 
 // osgconv reads every frame of an MD2; each frame's positions must be ours.
