@@ -173,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"diagonal", 0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
         LineCase{"diagonal_clipped_left", -2, -2, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
         LineCase{"huge_horizontal", -2000000000, 3, 2000000000, 3, Row(3, 0, 18)},
-        LineCase{"huge_vertical", 7, -2000000000, 7, 2000000000, Column(7, 0, 9)}),
+        LineCase{"huge_vertical", 7, -2000000000, 7, 2000000000, Column(7, 0, 9)},
+        LineCase{"huge_diagonal", -2000000000, -2000000000, 2000000000, 2000000000,
+                 {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}}},
+        LineCase{"huge_shallow", -2000000000, 0, 2000000000, 9, Row(4, 0, 18)}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return std::string(param.param.name); });
 
 TEST(DrawLine, MatchesTheStepByStepWalkOnRandomLines) {
