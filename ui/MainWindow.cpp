@@ -557,4 +557,18 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+// Letting go of Alt brings the plain cursor back at once, not only at the next key.
+void TMainForm::keyReleaseEvent(QKeyEvent* event) {
+    uint8_t m = 0;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & Qt::ShiftModifier)
+        m |= ModShift;
+    if (mods & Qt::ControlModifier)
+        m |= ModCtrl;
+    if (mods & Qt::AltModifier)
+        m |= ModAlt;
+    ChooseCursor(m);
+    QMainWindow::keyReleaseEvent(event);
+}
+
 } // namespace velmora

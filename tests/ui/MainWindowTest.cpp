@@ -481,6 +481,15 @@ private slots:
         QVERIFY(pixels() != before);
     }
 
+    void helpAddressesAppearOnceConfigured() {
+        Harness h;
+        h.platform.WriteString("HelpMailAddress", "someone@example.org");
+        h.platform.WriteString("HelpWebPage", "https://example.org/velmora");
+        TMainForm& w = h.Show();
+        QVERIFY(w.Action("&Help/Mail the Author...")->isVisible());
+        QVERIFY(w.Action("&Help/Velmora on the Web...")->isVisible());
+    }
+
     void everyRenderModeDrawsTheModelIntoTheCameraPane() {
         Harness h;
         TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
