@@ -239,7 +239,7 @@ TEST(RealFiles, OurNormalIndicesAgreeWithTheGamesTools) {
         const auto original = velmora::test::ReadBytes(file);
         const auto ours = EncodeMd2(m).bytes;
         for (int f = 0; f < m.num_frames; f += 17)
-            EXPECT_GT(MeanAgreement(Md2Normals(original, f), Md2Normals(ours, f), m.num_xyz), 0.8)
+            EXPECT_GT(MeanAgreement(Md2Normals(original, f), Md2Normals(ours, f), m.num_xyz), 0.95)
                 << "frame " << f;
     }
     for (const char* name : {"mdl/armor.mdl", "mdl/steg.mdl"}) {
@@ -251,7 +251,7 @@ TEST(RealFiles, OurNormalIndicesAgreeWithTheGamesTools) {
         const auto ours = MdlNormals(EncodeMdl(m));
         ASSERT_EQ(int(original.size()), m.num_xyz);
         ASSERT_GE(int(ours.size()), m.num_xyz);
-        EXPECT_GT(MeanAgreement(original, ours, m.num_xyz), 0.8) << name;
+        EXPECT_GT(MeanAgreement(original, ours, m.num_xyz), 0.95) << name;
     }
 }
 
