@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "editor/PointerRouter.h"
+
 namespace velmora {
 
 namespace {
@@ -120,6 +122,17 @@ char KeyCodeCharacter(uint16_t code) {
     case 0xDE: return '\'';
     default: return 0;
     }
+}
+
+uint8_t ModifierBits(Qt::KeyboardModifiers m) {
+    uint8_t r = 0;
+    if (m & Qt::ShiftModifier)
+        r |= ModShift;
+    if (m & Qt::ControlModifier)
+        r |= ModCtrl;
+    if (m & Qt::AltModifier)
+        r |= ModAlt;
+    return r;
 }
 
 } // namespace velmora

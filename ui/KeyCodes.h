@@ -14,5 +14,7 @@ uint16_t QtKeyToKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
 int KeyCodeToQtKey(uint16_t code, bool* keypad = nullptr);
 // The character the code's key types without Shift; 0 when it types none.
 char KeyCodeCharacter(uint16_t code);
+// Shift, Ctrl and Alt as the pointer router's modifier bits.
+uint8_t ModifierBits(Qt::KeyboardModifiers modifiers);
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include "ui/KeyCodes.h"
 #include "ui/MainWindow.h"
 #include "ui/PaneArea.h"
 
@@ -20,17 +21,6 @@ uint8_t Buttons(Qt::MouseButtons b) {
         r |= ButtonRight;
     if (b & Qt::MiddleButton)
         r |= ButtonMiddle;
-    return r;
-}
-
-uint8_t Modifiers(Qt::KeyboardModifiers m) {
-    uint8_t r = 0;
-    if (m & Qt::ShiftModifier)
-        r |= ModShift;
-    if (m & Qt::ControlModifier)
-        r |= ModCtrl;
-    if (m & Qt::AltModifier)
-        r |= ModAlt;
     return r;
 }
 
@@ -49,7 +39,7 @@ PointerEvent TMainForm::MakeEvent(const QPoint& local, const QPoint& global,
     e.y = local.y();
     e.button = Buttons(button);
     e.buttons = Buttons(buttons);
-    e.modifiers = Modifiers(mods);
+    e.modifiers = ModifierBits(mods);
     if (QScreen* s = paneArea_->screen(); s && CanPlacePointer()) {
         const QRect g = s->geometry();
         e.screenX = global.x() - g.x();

@@ -33,6 +33,7 @@
 #include "ui/CameraPane.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
+#include "ui/KeyCodes.h"
 #include "ui/MemoForm.h"
 #include "ui/ModelPropForm.h"
 #include "ui/PaneArea.h"
@@ -546,28 +547,13 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
         if (QToolButton* flip = Button("Flip Normals"); flip && flip->isEnabled())
             flip->click();
     }
-    uint8_t m = 0;
-    if (mods & Qt::ShiftModifier)
-        m |= ModShift;
-    if (mods & Qt::ControlModifier)
-        m |= ModCtrl;
-    if (mods & Qt::AltModifier)
-        m |= ModAlt;
-    ChooseCursor(m);
+    ChooseCursor(ModifierBits(mods));
     event->accept();
 }
 
 // Letting go of Alt brings the plain cursor back at once, not only at the next key.
 void TMainForm::keyReleaseEvent(QKeyEvent* event) {
-    uint8_t m = 0;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if (mods & Qt::ShiftModifier)
-        m |= ModShift;
-    if (mods & Qt::ControlModifier)
-        m |= ModCtrl;
-    if (mods & Qt::AltModifier)
-        m |= ModAlt;
-    ChooseCursor(m);
+    ChooseCursor(ModifierBits(event->modifiers()));
     QMainWindow::keyReleaseEvent(event);
 }
 
