@@ -1,5 +1,6 @@
 // velmora-cli convert IN OUT: reads by IN's extension, writes by OUT's.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ struct ConvertOptions {
     std::string input;
     std::string output;
     std::vector<std::string> skins; // "N=NAME"
+    std::string basePath;           // where the game's relative skin names start
     bool strict = false;
 };
 
@@ -78,7 +80,10 @@ int RunConvert(const ConvertOptions& options) {
     }
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!ReadModelFile(options.input, *model, platform)) {
+    ModelFileContext context;
+    if (!options.basePath.empty())
+        context.basePath = (std::filesystem::path(options.basePath) / "").string();
+    if (!ReadModelFile(options.input, *model, platform, context)) {
         std::cerr << "Error Loading file: " << options.input << '\n';
         return ExitFileError;
     }
@@ -104,6 +109,9 @@ void AddConvertCommand(CLI::App& app, int& result) {
     cmd->add_option("--skin", options->skins,
                     "N=NAME: store NAME as the name of skin N (from 0) in the written file; "
                     "may be given several times");
+    cmd->add_option("--base", options->basePath,
+                    "Game folder the skin names of MD2 files start from (baseq2); skins are "
+                    "looked for beside the model first");
     cmd->add_flag("--strict", options->strict,
                   "Treat the export's warnings and questions (no frames, no skins, too many "
                   "frames for the game, ...) as failures: exit 1 and write nothing");

@@ -4,6 +4,8 @@
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "platform/ScriptedPlatform.h"
+#include "render/ImageFiles.h"
+#include "render/Surface.h"
 #include "tests/quake/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -100,4 +102,29 @@ TEST(CliConvertOptions, SkinNamesStrictAndWarnings) {
 
     EXPECT_EQ(Cli("convert " + Q(dir / "in.mdl") + " " + Q(dir / "x.md2") + " --skin 3=a.pcx", &log), 2);
     EXPECT_EQ(Cli("convert " + Q(dir / "in.mdl") + " " + Q(dir / "x.md2") + " --skin nonsense", &log), 2);
+}
+
+TEST(CliConvertOptions, BaseFolderFindsTheGamesSkins) {
+    TempDir dir;
+    TDIBitmap8 skin;
+    skin.SetSize(64, 64);
+    skin.Clear(9);
+    std::filesystem::create_directories(dir / "baseq2/models/oct");
+    ASSERT_TRUE(WritePCX(skin, dir / "baseq2/models/oct/skin.pcx"));
+    TCompleteModel m;
+    velmora::test::MakeOctahedron(m, {0, 0, 0}, 3, 1);
+    m.SetSkinName(0, "models/oct/skin.pcx");
+    ScriptedPlatform platform;
+    ASSERT_TRUE(WriteMd2File(m, dir / "tris.md2", platform, {}));
+
+    std::string log;
+    ASSERT_EQ(Cli("convert " + Q(dir / "tris.md2") + " " + Q(dir / "oct.mdl") + " --base " +
+                      Q(dir / "baseq2"),
+                  &log),
+              0)
+        << log;
+    TCompleteModel back;
+    ASSERT_TRUE(ReadMdl(back, dir / "oct.mdl", platform, {}));
+    ASSERT_EQ(back.num_skins, 1);
+    EXPECT_EQ(back.skinPixels[0][100], 9);
 }
