@@ -1,5 +1,8 @@
 // The main window under the offscreen platform: start-up, layout, tools, keys, pointer, close.
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QDropEvent>
@@ -186,6 +189,42 @@ private slots:
         QVERIFY(qAbs(h.app->view.zoom - before) < before * 1e-4f);
         SendMouse(w, QEvent::MouseButtonRelease, start, Qt::RightButton, Qt::NoButton);
         QCOMPARE(h.app->editor.toolState, ToolState::Idle);
+    }
+
+    // Needs a display that lets programs place the pointer (run under xvfb with
+    // QT_QPA_PLATFORM=xcb); skipped offscreen.
+    void aDragAcrossTheScreenEdgeWrapsWithoutAJump() {
+        if (QGuiApplication::platformName() != "xcb")
+            QSKIP("the pointer can only be placed on an X display");
+        Harness h;
+        TMainForm& w = h.Show();
+        w.Button("Pan Views")->click();
+        TPaneArea* area = w.PaneArea();
+        const QRect screen = area->screen()->geometry();
+        const PaneLayout layout = h.app->editor.Layout();
+        const QPoint startLocal(layout.w1 / 2, layout.h1 / 2);
+        auto send = [area](QEvent::Type type, QPoint global, Qt::MouseButton button,
+                           Qt::MouseButtons buttons) {
+            const QPointF local = area->mapFromGlobal(QPointF(global));
+            QMouseEvent e(type, local, QPointF(global), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(area, &e);
+        };
+        const QPoint start = area->mapToGlobal(startLocal);
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        const float z = h.app->view.zoom;
+        const float c0 = h.app->view.centreY;
+        const QPoint edge(screen.right(), start.y());
+        send(QEvent::MouseMove, edge, Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QCursor::pos().x(), screen.left() + 2);
+        const float c1 = h.app->view.centreY;
+        QVERIFY(qAbs((c1 - c0) - float(start.x() - edge.x()) / z) < 1e-3f);
+        // One more pixel from the new place moves by one pixel's worth, not by a screen.
+        send(QEvent::MouseMove, QPoint(screen.left() + 3, start.y()), Qt::NoButton,
+             Qt::LeftButton);
+        QVERIFY(qAbs((h.app->view.centreY - c1) + 1.0f / z) < 1e-3f);
+        send(QEvent::MouseButtonRelease, QPoint(screen.left() + 3, start.y()), Qt::LeftButton,
+             Qt::NoButton);
     }
 
     void closingAModifiedDocumentAsksAndCancelKeepsTheWindow() {
