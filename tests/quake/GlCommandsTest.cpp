@@ -2,10 +2,14 @@
 
 #include <cstring>
 #include <random>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "formats/Md2.h"
+#include "platform/ScriptedPlatform.h"
 #include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/TestSupport.h"
 
 using namespace velmora;
 using velmora::test::MakeModel;
@@ -33,6 +37,59 @@ void MakeGrid(TCompleteModel& m, int w, int h, std::mt19937* shuffle = nullptr) 
             std::rotate(t.begin(), t.begin() + int((*shuffle)() % 3), t.end());
     }
     MakeModel(m, (w + 1) * (h + 1), 1, tris, 1, 256);
+}
+
+// The triangles a game draws from the list, each as (vertex, skin s, skin t) corners in drawing
+// order and rotated to start at its smallest corner, sorted. Strips flip every second
+// triangle, as GL_TRIANGLE_STRIP draws them.
+using Corner = std::tuple<int, float, float>;
+using Triangle = std::array<Corner, 3>;
+
+Triangle Canonical(Triangle t) {
+    const auto first = std::min_element(t.begin(), t.end()) - t.begin();
+    std::rotate(t.begin(), t.begin() + first, t.end());
+    return t;
+}
+
+std::vector<Triangle> DrawnTriangles(const std::vector<int32_t>& words) {
+    std::vector<Triangle> out;
+    std::size_t i = 0;
+    while (i < words.size() && words[i] != 0) {
+        const int n = std::abs(words[i]);
+        const bool fan = words[i] < 0;
+        std::vector<Corner> c;
+        for (int k = 0; k < n; ++k) {
+            const std::size_t at = i + 1 + 3 * std::size_t(k);
+            c.emplace_back(words[at + 2], AsFloat(words[at]), AsFloat(words[at + 1]));
+        }
+        for (int k = 0; k + 2 < n; ++k) {
+            const auto uk = std::size_t(k);
+            if (fan)
+                out.push_back(Canonical({c[0], c[uk + 1], c[uk + 2]}));
+            else if (k % 2 == 0)
+                out.push_back(Canonical({c[uk], c[uk + 1], c[uk + 2]}));
+            else
+                out.push_back(Canonical({c[uk + 1], c[uk], c[uk + 2]}));
+        }
+        i += 1 + 3 * std::size_t(n);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<Triangle> ModelTriangles(const TCompleteModel& m) {
+    std::vector<Triangle> out;
+    const float w = float(m.skinwidth), h = float(m.skinheight);
+    for (const auto& t : m.tris) {
+        Triangle tri;
+        for (int k = 0; k < 3; ++k) {
+            const SkinVertex& sv = m.skinVerts[std::size_t(t.st[k])];
+            tri[std::size_t(k)] = {t.vert[k], (sv.s + 0.5f) / w, (sv.t + 0.5f) / h};
+        }
+        out.push_back(Canonical(tri));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 } // namespace
@@ -104,6 +161,18 @@ TEST(GlCommands, LongStripsStopAt128Vertices) {
     }
     EXPECT_EQ(covered, 200);
     EXPECT_EQ(list.words, BuildGlCommandsQuadratic(m).words);
+    EXPECT_EQ(DrawnTriangles(list.words), ModelTriangles(m));
+}
+
+TEST(GlCommands, RealModelIsDrawnWithItsOwnTriangles) {
+    VELMORA_SHARED_FIXTURE(file, "md2/faerie.md2");
+    ScriptedPlatform platform;
+    TCompleteModel m;
+    ASSERT_TRUE(ReadMd2(m, file, platform, {}));
+    const GlCommandList list = BuildGlCommands(m);
+    EXPECT_EQ(DrawnTriangles(list.words), ModelTriangles(m));
+    EXPECT_EQ(list.words, BuildGlCommandsQuadratic(m).words);
+    EXPECT_LT(list.vertexCount, 3 * m.num_tris); // strips and fans share vertices
 }
 
 // The indexed search must give the plain rescan's list word for word.
@@ -125,11 +194,8 @@ TEST_P(GlCommandsMatchPlain, WordForWord) {
     const GlCommandList plain = BuildGlCommandsQuadratic(m);
     EXPECT_EQ(fast.words, plain.words);
     EXPECT_EQ(fast.vertexCount, plain.vertexCount);
-    // Every triangle is covered exactly once.
-    int covered = 0;
-    for (std::size_t i = 0; fast.words[i] != 0; i += 1 + 3 * std::size_t(std::abs(fast.words[i])))
-        covered += std::abs(fast.words[i]) - 2;
-    EXPECT_EQ(covered, m.num_tris);
+    // Drawn as the game draws it, the list is every triangle once, wound as in the model.
+    EXPECT_EQ(DrawnTriangles(fast.words), ModelTriangles(m));
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomMeshes, GlCommandsMatchPlain, ::testing::Range(1, 9));
