@@ -17,6 +17,8 @@ Vector3 QuakeNormal(int index);
 // order, so the entry that points out of the model is the one with the smallest dot product
 // with the summed face normals. Ties keep the lower index.
 int OutwardNormalIndex(const Vector3& inwardNormal);
+// The same by the plain search over all 162 entries.
+int OutwardNormalIndexPlain(const Vector3& inwardNormal);
 
 // One normal index per vertex of a frame: the normalized sum of the face normals of every
 // triangle the vertex is a corner of, mapped through OutwardNormalIndex.
