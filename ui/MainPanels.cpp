@@ -293,6 +293,7 @@ void TMainForm::BuildBottomPanel() {
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(1);
     timeBar_ = new QScrollBar(Qt::Horizontal);
+    timeBar_->setObjectName("TimeScrollBar");
     timeBar_->setPageStep(5);
     timeBar_->setRange(0, 0);
     timeBar_->setFixedHeight(16);

@@ -1,5 +1,7 @@
 // The main window under the offscreen platform: start-up, layout, tools, keys, pointer, close.
 #include <QAction>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -397,6 +399,31 @@ private slots:
         QCOMPARE(h.app->document.currentFrame, stopped);
         // The working vertices show the frame's positions (x grows by 1 per frame).
         QCOMPARE(h.app->Model().workVerts[0].x, float(stopped));
+        // The time bar goes straight to a frame.
+        auto* timeBar = w.findChild<QScrollBar*>("TimeScrollBar");
+        QVERIFY(timeBar);
+        QCOMPARE(timeBar->maximum(), 3);
+        timeBar->setValue(1);
+        QCOMPARE(h.app->document.currentFrame, 1);
+        QCOMPARE(w.Label("NameLabel")->text(), QString("walk2"));
+    }
+
+    void numberFieldsDropLettersAndGiveBackTheKeyboardOnEnter() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        QSpinBox* to = nullptr;
+        for (QSpinBox* s : w.findChildren<QSpinBox*>())
+            if (s->maximum() == 3 && !s->isReadOnly() && s->minimum() == 0)
+                to = s; // the Effect Range "To" field follows the frame count
+        QVERIFY(to);
+        w.activateWindow();
+        to->setFocus();
+        to->selectAll();
+        QTest::keyClicks(to, "x2");
+        QCOMPARE(to->text(), QString("2"));
+        QTest::keyClick(to, Qt::Key_Return);
+        QVERIFY(!to->hasFocus());
+        QCOMPARE(h.app->editor.effectTo, 2);
     }
 
     void standardGroupFollowsThePageAndFloatsAndDocks() {
