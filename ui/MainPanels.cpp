@@ -81,6 +81,8 @@ void TMainForm::BuildSidePanel() {
         auto* scroll = new QScrollArea;
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
+        // A slim bar: the panel is only 100 pixels wide.
+        scroll->verticalScrollBar()->setFixedWidth(9);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
@@ -305,7 +307,9 @@ void TMainForm::BuildBottomPanel() {
 
     auto* row = new QHBoxLayout;
     row->setSpacing(3);
-    row->addWidget(new QLabel("Select Mode:"));
+    auto* modeCaption = new QLabel("Select Mode:");
+    labels_.insert("Select Mode:", modeCaption);
+    row->addWidget(modeCaption);
     const std::tuple<const char*, const char*, SelectMode, bool> modes[] = {
         {"Vertex", "Set selection mode to Vertices (V)", SelectMode::Vertices, true},
         {"Face", "Set selection mode to Faces (F)", SelectMode::Faces, true},
@@ -330,7 +334,7 @@ void TMainForm::BuildBottomPanel() {
     for (int i = 0; i < 3; ++i) {
         auto* l = new QLabel("0");
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setMinimumWidth(54);
+        l->setMinimumWidth(44);
         l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         readouts_[std::size_t(i)] = l;
         labels_.insert(names[i], l);

@@ -47,6 +47,7 @@ namespace {
 constexpr int BottomPanelHeight = 46;
 constexpr int SidePanelWidth = 100;
 constexpr int GridSizeMinWidth = 624;
+constexpr int SelectCaptionMinWidth = 540;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -409,6 +410,9 @@ void TMainForm::LayoutClient() {
     const bool showGrid = width() >= GridSizeMinWidth;
     gridCaption_->setVisible(showGrid);
     gridValue_->setVisible(showGrid);
+    // At the narrowest sizes the caption gives its room to the controls it names.
+    if (QLabel* caption = Label("Select Mode:"))
+        caption->setVisible(width() >= SelectCaptionMinWidth);
     ResizeSurfaces();
 }
 

@@ -120,6 +120,8 @@ private slots:
         w.resize(200, 200);
         QCoreApplication::processEvents();
         QVERIFY(w.width() >= 450 && w.height() >= 435);
+        if (const QString shots = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR"); !shots.isEmpty())
+            w.grab().save(QDir(shots).filePath("smallest.png"));
     }
 
     void countsFollowTheSelectMode() {
