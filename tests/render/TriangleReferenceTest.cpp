@@ -38,6 +38,12 @@ struct RefEdge {
     }
 };
 
+// Float to int32 as the fills convert: toward zero, saturating (a span a fraction of a pixel
+// wide can ask for a step beyond 32 bits).
+int32_t Sat32(float f) {
+    return f >= 2147483647.0f ? INT32_MAX : (f <= -2147483648.0f ? INT32_MIN : int32_t(f));
+}
+
 int32_t Texel(const TDIBitmap8& s, int32_t u16, int32_t v16) {
     const int32_t col = ((u16 % s.texWidth) + s.texWidth) % s.texWidth;
     const int32_t row = std::clamp(v16, 0, s.texHeight);
@@ -83,18 +89,18 @@ void RefSpan(Kind kind, TDIBitmap8& s, int64_t row, const RefEdge& ea, const Ref
         count = 1;
     } else {
         ds = (b.s - a.s) / dx, dt = (b.t - a.t) / dx, dz = (b.z - a.z) / dx;
-        di = int32_t(float(b.i - a.i) / dx);
+        di = Sat32(float(b.i - a.i) / dx);
         if (a.x < 0) {
             a.s -= a.x * ds, a.t -= a.x * dt, a.z -= a.x * dz;
-            a.i = int32_t(float(a.i) - a.x * float(di));
+            a.i = Sat32(float(a.i) - a.x * float(di));
             a.x = 0;
         }
         first = int64_t(a.x);
         const float e = b.x < W ? b.x : W - 1;
         count = int64_t(e - a.x) + 1;
     }
-    int32_t u = int32_t(a.s * 65536.0f), v = int32_t(a.t * 65536.0f);
-    const int32_t du = int32_t(ds * 65536.0f), dv = int32_t(dt * 65536.0f);
+    int32_t u = Sat32(a.s * 65536.0f), v = Sat32(a.t * 65536.0f);
+    const int32_t du = Sat32(ds * 65536.0f), dv = Sat32(dt * 65536.0f);
     float z = a.z;
     int32_t i = a.i;
     for (int64_t x = first; x < first + count; ++x) {
@@ -111,8 +117,9 @@ void RefSpan(Kind kind, TDIBitmap8& s, int64_t row, const RefEdge& ea, const Ref
             default: prow[x] = tex[offset];
             }
         }
-        u += du, v += dv, z += dz;
-        if (lit) i += di;
+        // 32-bit fixed point wraps as the hardware's would.
+        u = int32_t(uint32_t(u) + uint32_t(du)), v = int32_t(uint32_t(v) + uint32_t(dv)), z += dz;
+        if (lit) i = int32_t(uint32_t(i) + uint32_t(di));
     }
 }
 
