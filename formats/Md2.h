@@ -51,8 +51,9 @@ Md2Encoding EncodeMd2(const TCompleteModel& model, ProgressDisplay* progress = n
 // Sets framesize, the offsets, num_glcmds, ident and version as an export writes them.
 void StoreMd2Header(TCompleteModel& model, int32_t glCommandCount);
 
-// Writes the model's bytes (no questions, names as stored). A file that cannot be written is
-// reported ("Could not write file: " and the name) and never replaces an existing one.
+// Writes the model's bytes without questions or choosers: the skin names are the stored ones,
+// cleaned up as an export cleans them. A file that cannot be written is reported ("Could not
+// write file: " and the name) and never replaces an existing one.
 bool WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
                   Platform& platform, const ModelFileContext& context);
 
