@@ -517,31 +517,44 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
             return lo >= 0 && (inclusive ? hi <= limit : hi < limit);
         };
         const bool fast = inside(u, du, tw, false) && inside(vv, dv, th, true);
-        for (int64_t x = first; x < first + count; ++x) {
-            if (z > zrow[x]) {
-                int32_t col = int32_t(u) >> 16;
-                int32_t r = int32_t(vv) >> 16;
-                if (!fast) {
-                    col = Wrap(col, tw);
-                    r = std::clamp(r, 0, th);
+        const uint8_t* shade = surf.shadeTable.data();
+        // One loop per case, so that the common one (no wrapping, no clamping) carries no tests.
+        auto run = [&]<bool kFast, bool kClamp>() {
+            for (int64_t x = first; x < first + count; ++x) {
+                if (z > zrow[x]) {
+                    int32_t col = int32_t(u) >> 16;
+                    int32_t r = int32_t(vv) >> 16;
+                    if constexpr (!kFast) {
+                        col = Wrap(col, tw);
+                        r = std::clamp(r, 0, th);
+                    }
+                    const int32_t offset = offsets[r] + col;
+                    const uint8_t texel = texture[offset];
+                    zrow[x] = z;
+                    if constexpr (kind == Fill::TexturedGouraud)
+                        prow[x] = shade[std::size_t(texel) * 256 +
+                                        std::size_t((kClamp ? ClampIntensity(i) : i) >> 22)];
+                    else
+                        prow[x] = texel;
+                    if constexpr (kind == Fill::Pick)
+                        if (rrow)
+                            rrow[x] = offset;
                 }
-                const int32_t offset = offsets[r] + col;
-                const uint8_t texel = texture[offset];
-                zrow[x] = z;
-                if constexpr (kind == Fill::TexturedGouraud)
-                    prow[x] = surf.shadeTable[std::size_t(texel) * 256 + std::size_t(lit(i) >> 22)];
-                else
-                    prow[x] = texel;
-                if constexpr (kind == Fill::Pick)
-                    if (rrow)
-                        rrow[x] = offset;
+                u += du;
+                vv += dv;
+                z += dz;
+                if constexpr (kLit)
+                    i = int32_t(uint32_t(i) + uint32_t(di));
             }
-            u += du;
-            vv += dv;
-            z += dz;
-            if constexpr (kLit)
-                i = int32_t(uint32_t(i) + uint32_t(di));
-        }
+        };
+        if (fast && !clampI)
+            run.template operator()<true, false>();
+        else if (fast)
+            run.template operator()<true, true>();
+        else if (!clampI)
+            run.template operator()<false, false>();
+        else
+            run.template operator()<false, true>();
     }
 }
 
