@@ -177,19 +177,23 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     Doc().workVerts[0].x = 99.0f;
     state->modified = true;
 
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
-    if (std::ofstream(locked / "probe")) {
-        std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-        GTEST_SKIP() << "permission bits do not stop this user (root); the rename failure "
-                        "path is covered by SavePromptEndsWhenTheSaveFails";
-    }
-    EXPECT_EQ(commands.SaveClick(), 0);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    namespace fs = std::filesystem;
+    // Everyone may read the folder and the file, nobody may write there.
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    const bool ran = test::RunUnprivileged([&] {
+        EXPECT_EQ(commands.SaveClick(), 0);
+        EXPECT_TRUE(state->modified);
+        EXPECT_EQ(platform.Messages(), std::vector<std::string>{"Could not save file: " + file});
+        EXPECT_EQ(platform.events.back().title, "Error");
+    });
+    fs::permissions(locked, fs::perms::owner_all);
+    if (!ran)
+        GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
     EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_TRUE(state->modified);
-    EXPECT_EQ(platform.Messages(), std::vector<std::string>{"Could not save file: " + file});
-    EXPECT_EQ(platform.events.back().title, "Error");
 }
 
 TEST_F(DocumentTest, SaveStoresTheWorkingVerticesOfTheCurrentFrame) {

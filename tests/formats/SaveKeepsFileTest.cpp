@@ -37,13 +37,17 @@ TEST(AqmSave, ThroughALinkUpdatesTheLinkedFileAndKeepsItsPermissions) {
 
 TEST(AqmSave, ReadOnlyFileIsNotReplaced) {
     TempDir dir;
+    // Writable folder, read-only file: only the file's own bits can stop the save.
+    fs::permissions(dir.path(), fs::perms::all);
     const auto file = dir / "locked.aqm";
     WriteBytes(file, {7, 7, 7});
-    fs::permissions(file, fs::perms::owner_read);
-    if (std::ofstream(file, std::ios::app))
-        GTEST_SKIP() << "permission bits do not stop this user (root)";
-    auto m = MakeModel({});
-    EXPECT_FALSE(WriteAqm(*m, file));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const bool ran = test::RunUnprivileged([&] {
+        auto m = MakeModel({});
+        EXPECT_FALSE(WriteAqm(*m, file));
+    });
+    if (!ran)
+        GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
     EXPECT_EQ(ReadBytes(file), std::vector<uint8_t>({7, 7, 7}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }

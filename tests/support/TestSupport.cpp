@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmora::test {
 
@@ -66,6 +67,32 @@ int RunCommand(const std::string& command, std::string* output) {
 
 bool HaveTool(const std::string& name) {
     return RunCommand("command -v " + name + " >/dev/null") == 0;
+}
+
+bool RunUnprivileged(const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return true;
+    }
+    constexpr uid_t nobody = 65534;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(77);
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        return false;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the unprivileged part of the test failed (its messages are above)";
+    return true;
 }
 
 } // namespace velmora::test

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,11 @@ void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& b
 // Runs a shell command, returning its exit status and capturing standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 bool HaveTool(const std::string& name);
+
+// Permission bits do not stop root. Run as root, this runs `body` in a child process with the
+// rights of the unprivileged user "nobody" and reports its assertions as the test's; otherwise
+// it simply calls `body`. Returns false when the rights could not be dropped (skip the test).
+// Files `body` must reach need to be readable (or writable) by that user.
+bool RunUnprivileged(const std::function<void()>& body);
 
 } // namespace velmora::test
