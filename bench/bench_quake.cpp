@@ -1,5 +1,5 @@
-// Speed of the Quake model files: the GL command builder on a 4000-triangle model, indexed
-// against the plain quadratic search in the same run, and reading and writing an MD2 of 2000
+// Speed of the Quake model files: the GL command builder on a 4000-triangle model (and one of
+// 16000), indexed against the plain quadratic search in the same run, and reading and writing an MD2 of 2000
 // vertices and 200 frames.
 
 #include <benchmark/benchmark.h>
@@ -71,13 +71,15 @@ std::unique_ptr<TCompleteModel> Torus(int rings, int sides, int frames) {
     return m;
 }
 
-const TCompleteModel& Model4000() {
-    static const auto model = Torus(50, 40, 1);
-    return *model;
+// 4000 triangles (the size the builder is held to), and four times that to show the growth.
+const TCompleteModel& ModelOf(int64_t triangles) {
+    static const auto small = Torus(50, 40, 1);
+    static const auto large = Torus(100, 80, 1);
+    return triangles > 4000 ? *large : *small;
 }
 
 void BM_BuildGlCommands(benchmark::State& state) {
-    const TCompleteModel& m = Model4000();
+    const TCompleteModel& m = ModelOf(state.range(0));
     for (auto _ : state) {
         GlCommandList list = BuildGlCommands(m);
         benchmark::DoNotOptimize(list.words.data());
@@ -85,10 +87,10 @@ void BM_BuildGlCommands(benchmark::State& state) {
     state.counters["triangles"] = double(m.num_tris);
     state.counters["words"] = double(BuildGlCommands(m).words.size());
 }
-BENCHMARK(BM_BuildGlCommands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildGlCommands)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildGlCommandsQuadratic(benchmark::State& state) {
-    const TCompleteModel& m = Model4000();
+    const TCompleteModel& m = ModelOf(state.range(0));
     for (auto _ : state) {
         GlCommandList list = BuildGlCommandsQuadratic(m);
         benchmark::DoNotOptimize(list.words.data());
@@ -96,7 +98,7 @@ void BM_BuildGlCommandsQuadratic(benchmark::State& state) {
     state.counters["triangles"] = double(m.num_tris);
     state.counters["same_words"] = BuildGlCommands(m).words == BuildGlCommandsQuadratic(m).words;
 }
-BENCHMARK(BM_BuildGlCommandsQuadratic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildGlCommandsQuadratic)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 struct Md2File {
     std::filesystem::path path;
