@@ -16,6 +16,7 @@
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "ui/CameraPane.h"
+#include "ui/ChooseFrameForm.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ModelPropForm.h"
@@ -104,5 +105,10 @@ void TMainForm::OpenLink(const std::string& settingName) {
     QDesktopServices::openUrl(url);
 }
 
+
+void TMainForm::GotoFrameClick() {
+    if (auto frame = chooseFrame_->Choose(app_.Model(), app_.document.currentFrame))
+        GotoFrame(*frame);
+}
 
 } // namespace velmora

@@ -112,8 +112,10 @@ void TMainForm::BuildMenus() {
     AddItem(edit, Ed, "&Paste", {}, false);
     AddItem(edit, Ed, "Paste to Rang&e", {}, false);
     edit->addSeparator();
-    for (const char* c : {"C&hange Frame Name...", "&Goto Frame...", "A&dd New Frame...",
-                          "Delete Current &Frame...", "Delete Frames...", "&Move Frames..."})
+    AddItem(edit, Ed, "C&hange Frame Name...", {}, false);
+    AddItem(edit, Ed, "&Goto Frame...", [this] { GotoFrameClick(); });
+    for (const char* c : {"A&dd New Frame...", "Delete Current &Frame...", "Delete Frames...",
+                          "&Move Frames..."})
         AddItem(edit, Ed, c, {}, false);
     edit->addSeparator();
     const std::pair<const char*, int (*)(Application&)> selects[] = {

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -30,6 +32,7 @@
 #include "render/OrthoView.h"
 #include "render/Palette.h"
 #include "ui/AboutBox.h"
+#include "ui/ChooseFrameForm.h"
 #include "ui/CameraPane.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
@@ -125,6 +128,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
         RequestRepaint();
     };
     groundPlane_ = new TGroundPlaneForm(this);
+    chooseFrame_ = new TChooseFrameForm(this);
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
@@ -337,6 +341,31 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
+        // A right press on the frame number or name goes to a chosen frame.
+        if ((watched == frameLabel_ || watched == nameLabel_) && me->button() == Qt::RightButton) {
+            GotoFrameClick();
+            return true;
+        }
+        // A right click on the arrows of "From" or "To" sets the field to a chosen frame.
+        if (auto* spin = qobject_cast<QSpinBox*>(watched);
+            spin && (spin == effectFrom_ || spin == effectTo_) &&
+            me->button() == Qt::RightButton) {
+            QStyleOptionSpinBox option;
+            option.initFrom(spin);
+            option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+            const QRect up = spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                           QStyle::SC_SpinBoxUp, spin);
+            const QRect down = spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                             QStyle::SC_SpinBoxDown, spin);
+            const QPoint at = me->position().toPoint();
+            if (up.contains(at) || down.contains(at)) {
+                if (auto frame = chooseFrame_->Choose(app_.Model(), spin->value())) {
+                    spin->setValue(*frame);
+                    RefreshEffectRangeLimits();
+                }
+                return true;
+            }
+        }
         // A right press on "Vertex" or "Face" converts the other mode's selection.
         if (const QVariant mode = watched->property("selectMode");
             mode.isValid() && me->button() == Qt::RightButton) {

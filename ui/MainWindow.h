@@ -43,6 +43,7 @@ class TModelPropForm;
 class TPaneArea;
 class TSaveCameraForm;
 class TTypeInWindow;
+class TChooseFrameForm;
 class TGroundPlaneForm;
 
 class TMainForm : public QMainWindow {
@@ -76,6 +77,9 @@ public:
     TGroundPlaneForm* GroundPlaneForm() const { return groundPlane_; }
     // "Ground &Plane Position...": the dialog over a field preset to the height.
     void GroundPlaneClick();
+    // "&Goto Frame...": the frame chooser, then the chosen frame.
+    void GotoFrameClick();
+    TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
     TDragPanel* Group(const QString& title) const;
     QStackedWidget* Pages() const { return pages_; }
     const TCursors& Cursors() const { return cursors_; }
@@ -232,6 +236,7 @@ private:
     TSaveCameraForm* saveCamera_ = nullptr;
     TTypeInWindow* typeInWindow_ = nullptr;
     TGroundPlaneForm* groundPlane_ = nullptr;
+    TChooseFrameForm* chooseFrame_ = nullptr;
 
     std::array<QImage, 4> paneImages_;
 };

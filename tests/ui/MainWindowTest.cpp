@@ -468,6 +468,7 @@ private slots:
             {"&Edit/&Paste", false, -1},
             {"&Edit/Select &Touching", true, -1},
             {"&Edit/C&hange Frame Name...", false, -1},
+            {"&Edit/&Goto Frame...", true, -1},
             {"&View/&Model Properties...", true, -1},
             {"&Options/&Vertices Ticks", true, 0},
             {"&Options/&Show Normals/&None", true, 1},

@@ -9,6 +9,8 @@
 
 #include "UiTestSupport.h"
 #include "ui/AboutBox.h"
+#include "ui/ChooseFrameForm.h"
+#include <QTableWidget>
 #include "ui/Cursors.h"
 #include "ui/HelpWindow.h"
 #include "ui/KeyCodes.h"
@@ -162,6 +164,25 @@ private slots:
         QFETCH(int, back);
         QCOMPARE(int(QtKeyToKeyCode(key, Qt::KeyboardModifiers(modifiers))), code);
         QCOMPARE(KeyCodeToQtKey(uint16_t(code)), back);
+    }
+
+    void frameChooserListsNamesAndNumbers() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("frames.aqm")));
+        TChooseFrameForm* chooser = w.ChooseFrameForm();
+        QCOMPARE(chooser->windowTitle(), QString("Choose a Frame"));
+        QCOMPARE(chooser->minimumSize(), QSize(205, 155));
+        QCOMPARE(chooser->maximumWidth(), 205);
+        chooser->Fill(h.app->Model(), 2);
+        QTableWidget* grid = chooser->Grid();
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("Name"));
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("No."));
+        QCOMPARE(grid->item(3, 0)->text(), QString("walk4"));
+        QCOMPARE(grid->item(3, 1)->text(), QString("3"));
+        QCOMPARE(chooser->Selected().value_or(-1), 2);
+        grid->selectRow(1);
+        QCOMPARE(chooser->Selected().value_or(-1), 1);
     }
 
     void twelveNamedCursorsWithHotSpotsInside() {
