@@ -10,6 +10,15 @@ if(VELMORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VELMORA_FUZZ_ENGINE)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VELMORA_FUZZ_ENGINE needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  # Coverage and sanitizers in the libraries too, so the fuzzer sees into the readers.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # velmora_library(NAME DEPS ...): one library per layer folder, built from every .cpp in it.
 function(velmora_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
