@@ -108,7 +108,7 @@ void TMainForm::OpenLink(const std::string& settingName) {
 
 void TMainForm::GotoFrameClick() {
     if (auto frame = chooseFrame_->Choose(app_.Model(), app_.document.currentFrame))
-        GotoFrame(*frame);
+        GotoFrame(*frame, false);
 }
 
 } // namespace velmora

@@ -213,7 +213,7 @@ void TMainForm::FitSelectedClick() {
     RequestRepaint();
 }
 
-void TMainForm::GotoFrame(int frame) {
+void TMainForm::GotoFrame(int frame, bool withReference) {
     TCompleteModel& m = app_.Model();
     if (m.num_frames <= 0)
         return;
@@ -223,7 +223,7 @@ void TMainForm::GotoFrame(int frame) {
     app_.document.currentFrame = frame;
     m.Interpolate(frame, -1);
     if (TCompleteModel* ref = app_.document.referenceModel;
-        ref && ref->num_frames > 0 && frame < ref->num_frames) {
+        withReference && ref && ref->num_frames > 0 && frame < ref->num_frames) {
         ref->Interpolate(frame, -1);
         ref->UpdateNormals();
     }

@@ -99,7 +99,9 @@ public:
     void FitAllClick();
     void FitSelectedClick();
     void StepFrame(int delta);
-    void GotoFrame(int frame);
+    // Goes to a frame; stepping and the time bar take a shown reference model along, the
+    // frame chooser does not.
+    void GotoFrame(int frame, bool withReference = true);
     void RefreshStatusCounts();
     void RefreshEffectRangeLimits();
     void RefreshFrameLabels();
