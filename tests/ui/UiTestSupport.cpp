@@ -23,7 +23,7 @@ void UseTemporaryConfig() {
     qputenv("HOME", dir.path().toLocal8Bit());
 }
 
-Harness::Harness(bool withPalette, QString) {
+Harness::Harness(bool withPalette) {
     platform.programFolder = programDir.path().toStdString();
     platform.configFolder = configDir.path().toStdString();
     if (withPalette) {

@@ -17,7 +17,7 @@ namespace velmora::uitest {
 
 // A program folder with (optionally) the palette and the lighting table beside it.
 struct Harness {
-    explicit Harness(bool withPalette = true, QString commandLine = QString());
+    explicit Harness(bool withPalette = true);
     ~Harness();
 
     QTemporaryDir programDir;
