@@ -129,6 +129,12 @@ private slots:
         QCOMPARE(form->FileNameEdit()->text(), base);
         QCOMPARE(QString::fromStdString(h.platform.events.back().title),
                  QString("Choose Output Base Filename"));
+        // Without a name nothing is written and the dialog says why.
+        form->FileNameEdit()->clear();
+        form->OkButClick();
+        QCOMPARE(QString::fromStdString(h.platform.Messages().back()),
+                 QString("Please choose an output file name."));
+        form->FileNameEdit()->setText(base);
         form->WidthEdit()->setValue(40);
         form->HeightEdit()->setValue(30);
         form->OkButClick();
