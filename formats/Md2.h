@@ -19,6 +19,7 @@ inline constexpr int Md2Version = 8;
 inline constexpr int Md2GameFrameLimit = 512;
 inline constexpr int Md2GameVertexLimit = 2048;
 inline constexpr int Md2GameTriangleLimit = 4096;
+inline constexpr int Md2GameSkinHeightLimit = 480;
 
 // Reads the model and its skins into dest. Every count, index and section is checked against
 // the file first; a file that fails shows its message and leaves dest (palettes included)

@@ -91,6 +91,12 @@ std::vector<ExportNotice> Md2ExportNotices(const TCompleteModel& m) {
         notices.push_back({K::Warning, "Error", "Warning: Too Many Vertices for Quake 2 to Handle."});
     if (m.num_tris > Md2GameTriangleLimit)
         notices.push_back({K::Warning, "Error", "Warning: Too Many Faces for Quake 2 to Handle."});
+    if (m.num_xyz == 0 || m.num_st == 0 || m.num_tris == 0 || m.num_frames == 0)
+        notices.push_back({K::Warning, "Error",
+                           "Warning: Quake 2 cannot load a Model without Vertices, Skin "
+                           "Vertices, Faces or Frames."});
+    if (m.num_skins > 0 && m.skinheight > Md2GameSkinHeightLimit)
+        notices.push_back({K::Warning, "Error", "Warning: Skin too tall for Quake 2 to Handle."});
     return notices;
 }
 

@@ -256,3 +256,24 @@ INSTANTIATE_TEST_SUITE_P(
         SkinNameCase{"/out/skins/s.pcx", "/q2/baseq2/", "/out/a.md2", "skins/s.pcx"},
         SkinNameCase{"/elsewhere/s.pcx", "/q2/baseq2/", "/out/a.md2", "s.pcx"},
         SkinNameCase{"/q2/baseq2x/s.pcx", "/q2/baseq2", "/out/a.md2", "s.pcx"}));
+
+TEST(Md2Writer, WarnsAboutWhatTheGameCannotLoad) {
+    auto texts = [](const TCompleteModel& m) {
+        std::vector<std::string> out;
+        for (const auto& n : Md2ExportNotices(m)) {
+            EXPECT_EQ(n.kind, ExportNotice::Kind::Warning);
+            out.push_back(n.text);
+        }
+        return out;
+    };
+    TCompleteModel m;
+    MakeModel(m, 3, 1, {{0, 1, 2}}, 1, 64);
+    EXPECT_TRUE(texts(m).empty());
+    MakeModel(m, 3, 1, {}, 1, 64);
+    EXPECT_EQ(texts(m), std::vector<std::string>{"Warning: Quake 2 cannot load a Model without "
+                                                 "Vertices, Skin Vertices, Faces or Frames."});
+    MakeModel(m, 3, 1, {{0, 1, 2}}, 1, 512);
+    EXPECT_EQ(texts(m), std::vector<std::string>{"Warning: Skin too tall for Quake 2 to Handle."});
+    MakeModel(m, 2100, 1, {{0, 1, 2}}, 0, 64);
+    EXPECT_EQ(texts(m), std::vector<std::string>{"Warning: Too Many Vertices for Quake 2 to Handle."});
+}
