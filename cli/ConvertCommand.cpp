@@ -55,12 +55,15 @@ bool ConfirmOnConsole(const ConvertOptions& options, const TCompleteModel& model
         for (int i = 0; i < model.num_skins; ++i)
             if (model.SkinName(i).empty())
                 notices.push_back({ExportNotice::Kind::Warning, "Warning",
-                                   "Skin " + std::to_string(i) +
+                                   "Warning: Skin " + std::to_string(i) +
                                        " has no name; set one with --skin " +
                                        std::to_string(i) + "=NAME"});
     bool ok = true;
     for (const ExportNotice& n : notices) {
-        std::cerr << n.title << ": " << n.text;
+        // A question's title names what is missing; the warnings' texts say it themselves.
+        if (n.kind == ExportNotice::Kind::Question)
+            std::cerr << n.title << ": ";
+        std::cerr << n.text;
         if (n.kind == ExportNotice::Kind::Question && !options.strict)
             std::cerr << " Yes";
         std::cerr << '\n';
