@@ -169,6 +169,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    *alive_ = false;
     // The undo lists outlive the window: unhook their menu items.
     app_.mainUndo.menuItem = nullptr;
     app_.mainRedo.menuItem = nullptr;
@@ -188,7 +189,17 @@ QStringList TMainForm::ReadoutTexts() const {
 QString TMainForm::CountsText() const { return countsLabel_->text(); }
 
 void TMainForm::ConnectNotifications() {
-    Notifier& n = app_.notifier;
+    // The application object may outlive the window: handlers do nothing once it is gone.
+    struct Guarded {
+        Notifier& notifier;
+        std::shared_ptr<bool> alive;
+        void Connect(Notification what, std::function<void()> handler) {
+            notifier.Connect(what, [token = alive, h = std::move(handler)] {
+                if (*token)
+                    h();
+            });
+        }
+    } n{app_.notifier, alive_};
     n.Connect(Notification::RepaintViews, [this] { RequestRepaint(); });
     n.Connect(Notification::RefreshTitle, [this] { RefreshTitle(); });
     n.Connect(Notification::RefreshFrameLabels, [this] { RefreshFrameLabels(); });

@@ -229,6 +229,7 @@ private:
     QTimer repeatTimer_;
     int repeatDelta_ = 0;
     std::unique_ptr<UndoItem> undoItem_, redoItem_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     // Windows created hidden at start-up.
     TMemoForm* memo_ = nullptr;

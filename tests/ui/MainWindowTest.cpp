@@ -550,6 +550,16 @@ private slots:
         QVERIFY(pixels() != before);
     }
 
+    void notificationsAfterTheWindowIsGoneAreHarmless() {
+        Harness h;
+        h.Show();
+        h.window->close();
+        h.window.reset();
+        for (int n = 0; n < int(Notification::Count); ++n)
+            h.app->notifier.Post(Notification(n));
+        h.app->mainUndo.UpdateMenu();
+    }
+
     void helpAddressesAppearOnceConfigured() {
         Harness h;
         h.platform.WriteString("HelpMailAddress", "someone@example.org");
