@@ -26,11 +26,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A number as the read-outs show it: general format, 4 significant digits.
-QString General4(double v) {
-    if (v == 0 || !std::isfinite(v))
-        return std::isfinite(v) ? "0" : QString::number(v);
-    return QString::number(v, 'g', 4);
-}
+QString General4(double v) { return QString::fromStdString(FormatGeneral(v, 4)); }
 
 // The leading number of a read-out text ("12.5", "100 %"); 0 when there is none.
 double ReadoutValue(const QString& text) {
