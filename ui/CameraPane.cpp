@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-void RenderCamera(TDIBitmap8& surface, Application& app, const ViewMenus& menus,
+int RenderCamera(TDIBitmap8& surface, Application& app, const ViewMenus& menus,
                   const ColourScheme& scheme, const ToolOverlay& overlay) {
     const RenderOptions options = GatherRenderOptions(menus, app.view);
     CameraScene scene;
@@ -16,7 +16,7 @@ void RenderCamera(TDIBitmap8& surface, Application& app, const ViewMenus& menus,
     scene.skinIndex = 0;
     scene.overlay = overlay;
     scene.view = &app.view;
-    RenderCameraPane(surface, app.Model(), options, scheme, scene, app.projected);
+    return RenderCameraPane(surface, app.Model(), options, scheme, scene, app.projected);
 }
 
 void ExportCameraAnimation(Application& app, const ViewMenus& menus, const ColourScheme& scheme,

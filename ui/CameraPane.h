@@ -13,8 +13,9 @@ class TDIBitmap8;
 struct ViewMenus;
 
 // Renders the camera pane of the document (and the reference model) into the surface; the
-// projected vertices go to the application object for picking.
-void RenderCamera(TDIBitmap8& surface, Application& app, const ViewMenus& menus,
+// projected vertices go to the application object for picking. Returns the time taken in
+// hundredths of a second.
+int RenderCamera(TDIBitmap8& surface, Application& app, const ViewMenus& menus,
                   const ColourScheme& scheme, const ToolOverlay& overlay);
 // Renders the animation range from..to at `fps` into numbered BMP files through the camera
 // pane's camera and render options. A refused request is reported through the platform.

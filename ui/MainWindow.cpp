@@ -109,6 +109,10 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     paneArea_->onWheel = [this](QWheelEvent* e) { PaneWheel(e); };
     BuildSidePanel();
     BuildBottomPanel();
+    // The camera pane's render time, kept out of sight for whoever debugs the renderer.
+    debugLabel_ = new QLabel(client_);
+    debugLabel_->hide();
+    labels_.insert("DebugLabel", debugLabel_);
     BuildMenus();
 
     // The other windows exist from the start, hidden.
@@ -541,7 +545,7 @@ void TMainForm::RenderPane(ViewPane pane) {
     for (int i = 0; i < 3; ++i)
         overlay.corners[i] = ed.faceCorners[i];
     if (pane == ViewPane::CameraView)
-        RenderCamera(s, app_, menus_, scheme_, overlay);
+        debugLabel_->setText(QString::number(RenderCamera(s, app_, menus_, scheme_, overlay)));
     else
         RenderOrthoPane(s, pane, m, app_.view, OrthoOptionsFrom(menus_), scheme_, overlay);
 }

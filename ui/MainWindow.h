@@ -217,6 +217,7 @@ private:
     QLabel* nameLabel_ = nullptr;
     std::array<QLabel*, 3> readouts_{};
     QLabel* countsLabel_ = nullptr;
+    QLabel* debugLabel_ = nullptr;
     QLabel* gridCaption_ = nullptr;
     QLabel* gridValue_ = nullptr;
     QCheckBox* effectFrame_ = nullptr;

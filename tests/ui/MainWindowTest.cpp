@@ -434,6 +434,8 @@ private slots:
         TDragPanel* standard = w.Group("Standard");
         w.SetPage(SidePage::View);
         QCOMPARE(w.Pages()->currentIndex(), int(SidePage::View));
+        if (const QString shots = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR"); !shots.isEmpty())
+            w.grab().save(QDir(shots).filePath("view-page.png"));
         QVERIFY(w.Pages()->currentWidget()->isAncestorOf(standard));
         standard->TearOff(QPoint(50, 50));
         QVERIFY(standard->IsFloating());
