@@ -445,6 +445,15 @@ private slots:
         standard->Floater()->close();
         QVERIFY(!standard->IsFloating());
         QVERIFY(w.Pages()->currentWidget()->isAncestorOf(standard));
+        // Double-clicking a group's title floats it; doing it again docks it.
+        TDragPanel* face = w.Group("Effect Range");
+        auto* title = face->findChild<QLabel*>();
+        QVERIFY(title);
+        QTest::mouseDClick(title, Qt::LeftButton);
+        QVERIFY(face->IsFloating());
+        QTest::mouseDClick(title, Qt::LeftButton);
+        QVERIFY(!face->IsFloating());
+        QVERIFY(w.Pages()->widget(int(SidePage::Modify))->isAncestorOf(face));
         // Tools keep working from the docked group.
         w.Button("Rotate")->click();
         QCOMPARE(h.app->editor.currentTool, ToolButton::Rotate);
