@@ -92,7 +92,7 @@ public:
     QStringList ReadoutTexts() const;
     QString CountsText() const;
 
-    // Handlers of Part-level commands, also run by tests and the command table.
+    // Command handlers, also run by tests and the command table.
     void ToolButtonClick(ToolButton button);
     void SetPage(SidePage page);
     void SetSelectMode(SelectMode mode);

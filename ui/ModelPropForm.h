@@ -6,14 +6,10 @@
 
 namespace velmora {
 
-class TCompleteModel;
-
 class TModelPropForm : public QWidget {
     Q_OBJECT
 public:
     explicit TModelPropForm(QWidget* parent = nullptr);
-    // Clears the memo and lists the model's figures.
-    void Fill(const TCompleteModel& model, const QString& fileName);
     // Clears the memo and shows these lines.
     void SetLines(const QStringList& lines);
     QPlainTextEdit* ModelMemo() const { return memo_; }
