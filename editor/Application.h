@@ -6,6 +6,7 @@
 #include "editor/EditorState.h"
 #include "formats/DocumentCommands.h"
 #include "formats/DocumentState.h"
+#include "formats/ExportCommands.h"
 #include "platform/Notifier.h"
 #include "platform/Platform.h"
 #include "render/CameraView.h"
@@ -26,6 +27,7 @@ public:
     Notifier notifier;
     DocumentState document;   // document, reference and clipboard models, file state, frame
     DocumentCommands commands{document, platform, notifier};
+    ExportCommands exports{document, commands, platform, notifier};  // "&Export to MD2...", ...
     ViewState view;           // centre, zoom, camera, redraw flags
     EditorState editor;
     // The camera pane's projected vertices of the last render (the window renders into it).

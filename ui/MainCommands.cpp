@@ -13,8 +13,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "formats/Md2.h"
-#include "formats/Mdl.h"
 #include "ui/CameraPane.h"
 #include "ui/ChooseFrameForm.h"
 #include "ui/HelpWindow.h"
@@ -31,41 +29,20 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void TMainForm::ModelPropertiesClick() {
     QStringList lines;
-    for (const std::string& l : documents_.ModelPropertiesLines())
+    for (const std::string& l : app_.commands.ModelPropertiesLines())
         lines << Q(l);
     modelProps_->SetLines(lines);
     modelProps_->show();
     modelProps_->raise();
 }
 
-void TMainForm::ExportClick(const std::string& extension) {
-    const bool md2 = extension == ".MD2";
-    DocumentState& doc = app_.document;
-    FileChooser chooser;
-    chooser.title = md2 ? "Export to MD2 File..." : "Export to MDL File...";
-    chooser.filter = md2 ? "Quake Model Files (*.MD2)|*.MD2" : "Quake Model Files (*.MDL)|*.MDL";
-    chooser.defaultExt = md2 ? "MD2" : "MDL";
-    chooser.overwritePrompt = true;
-    chooser.initialFolder = doc.lastExportFolder.empty() ? doc.basePath : doc.lastExportFolder;
-    if (md2 && !doc.exportDefaultName.empty())
-        chooser.fileName = std::filesystem::path(doc.exportDefaultName).filename().string();
-    const auto name = app_.platform.ChooseSaveFile(chooser);
-    if (!name)
-        return;
-    app_.platform.SetBusy(true);
-    doc.lastExportFolder = std::filesystem::path(*name).parent_path().string();
-    app_.Model().StoreWorkingVerts(doc.currentFrame);
-    auto progress = app_.platform.ShowProgress("Save Progress", "Current Frame:");
-    bool written = false;
-    written = md2 ? WriteMd2(app_.Model(), *name, app_.platform, doc.basePath, progress.get())
-                  : WriteMdl(app_.Model(), *name, app_.platform, progress.get());
-    progress.reset();
-    // Only a file that was written belongs in the recent list.
-    if (written)
-        documents_.AddRecentFile(*name);
-    app_.platform.SetBusy(false);
-    RefreshRecentMenu();
-    RequestRepaint();
+void TMainForm::ExportClick(bool md2) {
+    // The commands show "Save Progress" through the platform; the recent-file menu and the
+    // panes follow their notifications.
+    if (md2)
+        app_.exports.ExporttoMD2Click();
+    else
+        app_.exports.ExporttoMDLClick();
 }
 
 void TMainForm::SaveCameraAnimationClick() { saveCamera_->exec(); }

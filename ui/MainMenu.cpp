@@ -51,19 +51,19 @@ void TMainForm::BuildMenus() {
     // File.
     const QString F = "&File";
     QMenu* file = bar->addMenu(F);
-    AddItem(file, F, "&New", [this] { documents_.NewClick(); AfterDocumentChange(); });
-    AddItem(file, F, "&Open...", [this] { documents_.OpenClick(); AfterDocumentChange(); });
-    AddItem(file, F, "&Save", [this] { documents_.SaveClick(); RefreshTitle(); });
-    AddItem(file, F, "Save &As...", [this] { documents_.SaveAsClick(); RefreshTitle(); });
-    AddItem(file, F, "&Merge...", [this] { documents_.MergeClick(); AfterDocumentChange(); });
+    AddItem(file, F, "&New", [this] { app_.commands.NewClick(); AfterDocumentChange(); });
+    AddItem(file, F, "&Open...", [this] { app_.commands.OpenClick(); AfterDocumentChange(); });
+    AddItem(file, F, "&Save", [this] { app_.commands.SaveClick(); RefreshTitle(); });
+    AddItem(file, F, "Save &As...", [this] { app_.commands.SaveAsClick(); RefreshTitle(); });
+    AddItem(file, F, "&Merge...", [this] { app_.commands.MergeClick(); AfterDocumentChange(); });
     file->addSeparator();
     AddItem(file, F, "Choose Reference Model...", [this] {
-        documents_.ChooseReferenceModelClick();
-        Action("&Options/&3D View/Show Reference Model")->setChecked(documents_.ReferenceShown());
+        app_.commands.ChooseReferenceModelClick();
+        Action("&Options/&3D View/Show Reference Model")->setChecked(app_.commands.ReferenceShown());
         AfterDocumentChange();
     });
     AddItem(file, F, "Clear Reference Model", [this] {
-        documents_.ClearReferenceModelClick();
+        app_.commands.ClearReferenceModelClick();
         Action("&Options/&3D View/Show Reference Model")->setChecked(false);
         RequestRepaint();
     });
@@ -75,8 +75,8 @@ void TMainForm::BuildMenus() {
     AddItem(import, I, "Frame Names from &Text...", {}, false);
     const QString E = F + "/&Export";
     QMenu* exportMenu = file->addMenu("&Export");
-    AddItem(exportMenu, E, "&Export to MD2...", [this] { ExportClick(".MD2"); }, CanWrite(".MD2"));
-    AddItem(exportMenu, E, "Export to MDL...", [this] { ExportClick(".MDL"); }, CanWrite(".MDL"));
+    AddItem(exportMenu, E, "&Export to MD2...", [this] { ExportClick(true); }, CanWrite(".MD2"));
+    AddItem(exportMenu, E, "Export to MDL...", [this] { ExportClick(false); }, CanWrite(".MDL"));
     AddItem(exportMenu, E, "Export Frame to ASC...", {}, false);
     AddItem(exportMenu, E, "Export Model to ASC...", {}, false);
     AddItem(exportMenu, E, "Export Frame to 3DS...", {}, false);
@@ -85,7 +85,7 @@ void TMainForm::BuildMenus() {
     for (int i = 0; i < RecentCount; ++i) {
         QAction* item = file->addAction(QString("MRUItem%1").arg(i + 1));
         connect(item, &QAction::triggered, this, [this, i] {
-            documents_.MRUItemAnyClick(i);
+            app_.commands.MRUItemAnyClick(i);
             AfterDocumentChange();
         });
         actions_.insert(QString("%1/MRUItem%2").arg(F).arg(i + 1), item);
@@ -191,8 +191,8 @@ void TMainForm::BuildMenus() {
         RequestRepaint();
     });
     AddCheck(view3d, D3, "Show Reference Model", false, [this](bool) {
-        documents_.ShowReferenceModelClick();
-        Action("&Options/&3D View/Show Reference Model")->setChecked(documents_.ReferenceShown());
+        app_.commands.ShowReferenceModelClick();
+        Action("&Options/&3D View/Show Reference Model")->setChecked(app_.commands.ReferenceShown());
         RequestRepaint();
     });
     AddCheck(options, O, "Sync S&kin Selection", false, [this](bool on) {

@@ -300,7 +300,7 @@ void TMainForm::BuildBottomPanel() {
     timeBar_->setRange(0, 0);
     timeBar_->setFixedHeight(16);
     connect(timeBar_, &QScrollBar::valueChanged, this, [this](int v) {
-        if (!animating_ && v != app_.document.currentFrame)
+        if (!app_.editor.playing && v != app_.document.currentFrame)
             GotoFrame(v);
     });
     layout->addWidget(timeBar_, 0, Qt::AlignLeft);

@@ -163,13 +163,13 @@ void TMainForm::RefreshFrameLabels() {
 void TMainForm::RefreshTitle() { setWindowTitle(Q(app_.document.Caption())); }
 
 void TMainForm::RefreshRecentMenu() {
-    const auto captions = documents_.RecentCaptions();
+    const auto captions = app_.commands.RecentCaptions();
     for (int i = 0; i < int(recentItems_.size()); ++i) {
         const std::string c = i < int(captions.size()) ? captions[std::size_t(i)] : std::string();
         recentItems_[i]->setText(Q(c));
         recentItems_[i]->setVisible(!c.empty());
     }
-    recentBreak_->setVisible(documents_.RecentBreakVisible());
+    recentBreak_->setVisible(app_.commands.RecentBreakVisible());
 }
 
 void TMainForm::UpdateAnimationList() {
@@ -214,7 +214,7 @@ void TMainForm::GotoFrame(int frame, bool withReference) {
     if (m.num_frames <= 0)
         return;
     frame = std::clamp(frame, 0, m.num_frames - 1);
-    if (!animating_)
+    if (!app_.editor.playing)
         m.StoreWorkingVerts(app_.document.currentFrame);
     app_.document.currentFrame = frame;
     m.Interpolate(frame, -1);

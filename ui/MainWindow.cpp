@@ -91,7 +91,6 @@ private:
 TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     : QMainWindow(parent),
       app_(app),
-      documents_(app.document, app.platform, app.notifier),
       router_(app),
       commandLineFile_(std::move(commandLineFile)) {
     setWindowTitle("Velmora");
@@ -146,11 +145,10 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     RefreshTitle();
     RefreshFrameLabels();
     RefreshEffectRangeLimits();
-    documents_.FileContext().cameraSurface = &surfaces_[std::size_t(int(ViewPane::CameraView))];
+    app_.commands.FileContext().cameraSurface = &surfaces_[std::size_t(int(ViewPane::CameraView))];
 
     undoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Undo"));
     redoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Redo"));
-    LinkUndoPair(app_.mainUndo, app_.mainRedo);
     app_.mainUndo.menuItem = undoItem_.get();
     app_.mainRedo.menuItem = redoItem_.get();
     app_.mainUndo.UpdateMenu();
@@ -177,7 +175,7 @@ TMainForm::~TMainForm() {
     // The undo lists outlive the window: unhook their menu items.
     app_.mainUndo.menuItem = nullptr;
     app_.mainRedo.menuItem = nullptr;
-    documents_.FileContext().cameraSurface = nullptr;
+    app_.commands.FileContext().cameraSurface = nullptr;
 }
 
 QAction* TMainForm::Action(const QString& path) const { return actions_.value(path, nullptr); }
@@ -207,11 +205,11 @@ void TMainForm::ConnectNotifications() {
     n.Connect(Notification::RepaintViews, [this] { RequestRepaint(); });
     n.Connect(Notification::RefreshTitle, [this] { RefreshTitle(); });
     n.Connect(Notification::RefreshFrameLabels, [this] { RefreshFrameLabels(); });
+    // Playback's state is the editor's flag (undo and redo read it); the button mirrors it.
     n.Connect(Notification::StopPlayback, [this] {
-        if (QToolButton* b = Button("Animate"); b && b->isChecked()) {
+        app_.editor.playing = false;
+        if (QToolButton* b = Button("Animate"))
             b->setChecked(false);
-            animating_ = false;
-        }
     });
     n.Connect(Notification::SelectionChanged, [this] { RefreshStatusCounts(); });
     n.Connect(Notification::FrameCountChanged, [this] {
@@ -285,7 +283,7 @@ bool TMainForm::StartUp() {
     painting_ = true;
     // 5. The model named on the command line.
     if (!commandLineFile_.isEmpty()) {
-        documents_.LoadDocument(commandLineFile_.toStdString(), false);
+        app_.commands.LoadDocument(commandLineFile_.toStdString(), false);
         AfterDocumentChange();
     }
     // 6. Recent files and the first tool.
@@ -314,7 +312,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
             return;
         }
         // Closing after "Yes" only when the file was written.
-        if (a == Answer::Yes && (documents_.SaveAsClick() == 0 || app_.document.modified)) {
+        if (a == Answer::Yes && (app_.commands.SaveAsClick() == 0 || app_.document.modified)) {
             RefreshTitle();
             event->ignore();
             return;
@@ -499,7 +497,7 @@ void TMainForm::RenderAndBlit() {
         for (int i = 0; i < 4; ++i)
             app_.view.redraw[std::size_t(i)] = (pendingPanes_ & PaneBit(ViewPane(i))) != 0;
     pendingPanes_ = 0;
-    const PaintPlan plan = FormPaint(app_.view, animating_);
+    const PaintPlan plan = FormPaint(app_.view, app_.editor.playing);
     for (ViewPane p : plan.renderOrder)
         RenderPane(p);
     const PaneLayout l = app_.editor.Layout();
@@ -556,7 +554,7 @@ void TMainForm::OpenDroppedFiles(const QStringList& files) {
         list.push_back(f.toStdString());
     if (list.empty())
         return;
-    documents_.FilesDropped(list);
+    app_.commands.FilesDropped(list);
     AfterDocumentChange();
 }
 

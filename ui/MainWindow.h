@@ -15,7 +15,6 @@
 #include "editor/Application.h"
 #include "editor/PointerRouter.h"
 #include "editor/Transform.h"
-#include "formats/DocumentCommands.h"
 #include "render/ColourScheme.h"
 #include "render/Surface.h"
 #include "render/ViewState.h"
@@ -85,7 +84,7 @@ public:
     const TCursors& Cursors() const { return cursors_; }
     const TDIBitmap8& Surface(ViewPane pane) const { return surfaces_[std::size_t(int(pane))]; }
     Application& App() { return app_; }
-    DocumentCommands& Documents() { return documents_; }
+    DocumentCommands& Documents() { return app_.commands; }
     PointerRouter& Router() { return router_; }
     const ViewMenus& Menus() const { return menus_; }
     // The texts of the X, Y and Z read-outs and of the counts.
@@ -172,14 +171,13 @@ private:
 
     // Menu handlers.
     void ModelPropertiesClick();
-    void ExportClick(const std::string& extension);
+    void ExportClick(bool md2);
     void SaveCameraAnimationClick();
     void RunCameraExport(const QString& fileName, int fps, int width, int height);
     void OpenHelp(bool keywordSearch);
     void OpenLink(const std::string& settingName);
 
     Application& app_;
-    DocumentCommands documents_;
     PointerRouter router_;
     QString commandLineFile_;
     TCursors cursors_;
@@ -191,7 +189,6 @@ private:
     bool shownOnce_ = false;
     bool startupFailed_ = false;
     int exitCode_ = 0;
-    bool animating_ = false;
     uint8_t pendingPanes_ = AllPanes; // panes asked for since the last paint
 
     // Widgets.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "UiTestSupport.h"
@@ -327,6 +328,37 @@ private slots:
             QVERIFY(!w.Action("&Edit/&Redo")->isEnabled());
         }
         QVERIFY(h.platform.Messages().empty());
+    }
+
+    // While "Animate" is down the working vertices hold a blend of two frames. The window
+    // follows the editor's playing flag: the time bar and the repaint leave the playback alone,
+    // and "&Undo" stops it before storing anything, so the blend never reaches a frame.
+    void undoDuringPlaybackStopsItAndKeepsTheBlendOutOfTheFrame() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        Application& app = *h.app;
+        TCompleteModel& m = app.Model();
+        w.Action("&Edit/Select &All")->trigger(); // something to undo
+        const PanePixels selected = Snapshot(w);
+        w.Button("Animate")->setChecked(true);
+        app.editor.playing = true;
+        m.workVerts[0].x = 0.5f; // halfway to frame 1
+        auto* timeBar = w.findChild<QScrollBar*>("TimeScrollBar");
+        timeBar->setValue(2);
+        QCOMPARE(app.document.currentFrame, 0);
+        // The orthographic panes are the playback timer's to render.
+        const std::size_t xy = std::size_t(ViewPane::XYView);
+        RequestAllPanes(app.view);
+        w.RequestRepaint();
+        QVERIFY(Snapshot(w)[xy] == selected[xy]);
+
+        w.Action("&Edit/&Undo")->trigger();
+        QVERIFY(!app.editor.playing);
+        QVERIFY(!w.Button("Animate")->isChecked());
+        QCOMPARE(m.frameVerts[0][0].x, 0.0f);
+        QCOMPARE(m.workVerts[0].x, 0.0f);
+        QCOMPARE(w.CountsText(), QString("0/4/4"));
+        QVERIFY(Snapshot(w)[xy] != selected[xy]); // drawn again, without the selection
     }
 };
 
