@@ -133,6 +133,11 @@ template <typename Render> void Measure(benchmark::State& state, Render render) 
     }
     std::nth_element(runs.begin(), runs.begin() + std::ptrdiff_t(runs.size() / 2), runs.end());
     const double median = runs[runs.size() / 2];
+    // How much of the pane the render covered, to turn times into per-pixel costs.
+    const uint8_t background = f.surface.pixels[std::size_t(f.surface.pitch) * 2 + 2];
+    state.counters["drawn_px"] = double(std::count_if(
+        f.surface.pixels, f.surface.pixels + f.surface.PixelBytes(),
+        [&](uint8_t p) { return p != background; }));
     state.counters["median_ms"] = median * 1e3;
     state.counters["x_floor"] = median / f.FloorSeconds();
 }

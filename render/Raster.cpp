@@ -64,12 +64,23 @@ struct LineWalk {
 
     // Number of minor-axis steps taken before step n.
     int64_t MinorSteps(int64_t n) const {
+        if (Narrow(n)) {
+            // Every term below 2^62: the same quotient without 128-bit arithmetic.
+            const int64_t s = (major >> 1) + n * minor;
+            return s > 0 ? (s - 1) / major : 0;
+        }
         const __int128 s = __int128(major >> 1) + __int128(n) * minor;
         return s > 0 ? int64_t((s - 1) / major) : 0;
     }
     int64_t Err(int64_t n) const {
+        if (Narrow(n))
+            return (major >> 1) + n * minor - MinorSteps(n) * major;
         return int64_t(__int128(major >> 1) + __int128(n) * minor -
                        __int128(MinorSteps(n)) * major);
+    }
+    bool Narrow(int64_t n) const {
+        constexpr int64_t limit = int64_t(1) << 31;
+        return major < limit && minor < limit && n >= 0 && n < limit;
     }
     int64_t X(int64_t n) const { return x0 + xs * (xMajor ? n : MinorSteps(n)); }
     int64_t Y(int64_t n) const { return y0 + ys * (xMajor ? MinorSteps(n) : n); }
@@ -107,12 +118,20 @@ template <class Plot> void WalkInside(const LineWalk& w, int64_t W, int64_t H, P
     const int64_t count = w.major;
     if (count == 0)
         return;
-    const auto xr = InsideSteps(count, w.xs, W, [&](int64_t n) { return w.X(n); });
-    const auto yr = InsideSteps(count, w.ys, H, [&](int64_t n) { return w.Y(n); });
-    const int64_t first = std::max(xr.first, yr.first);
-    const int64_t last = std::min(xr.second, yr.second);
-    if (first >= last)
-        return;
+    int64_t first = 0, last = count;
+    // The walk moves monotonically on both axes, so when its first and last steps lie on the
+    // area every step does, and nothing needs searching.
+    const int64_t xEnd = w.X(count - 1), yEnd = w.Y(count - 1);
+    const bool allInside = w.x0 >= 0 && w.x0 < W && w.y0 >= 0 && w.y0 < H && xEnd >= 0 &&
+                           xEnd < W && yEnd >= 0 && yEnd < H;
+    if (!allInside) {
+        const auto xr = InsideSteps(count, w.xs, W, [&](int64_t n) { return w.X(n); });
+        const auto yr = InsideSteps(count, w.ys, H, [&](int64_t n) { return w.Y(n); });
+        first = std::max(xr.first, yr.first);
+        last = std::min(xr.second, yr.second);
+        if (first >= last)
+            return;
+    }
     int64_t x = w.X(first), y = w.Y(first), err = w.Err(first);
     for (int64_t n = first; n < last; ++n) {
         plot(x, y, n);
@@ -417,6 +436,10 @@ inline int32_t Wrap(int32_t v, int32_t m) {
     return r < 0 ? r + m : r;
 }
 
+// How a textured span finds its texels: columns and rows known to stay inside the texture;
+// columns that wrap, followed from pixel to pixel, and clamped rows; or the full remainder.
+enum class Texels { Inside, Stepped, Remainder };
+
 template <Fill kind>
 void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int colour,
               const uint8_t* texture, int32_t* records) {
@@ -507,24 +530,45 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
         uint32_t vv = uint32_t(Trunc32(p1.t * 65536.0f));
         const uint32_t du = uint32_t(Trunc32(ds * 65536.0f));
         const uint32_t dv = uint32_t(Trunc32(dt * 65536.0f));
+        // The last value of a coordinate along the span, when it does not leave 32 bits.
+        auto last = [&](uint32_t start, uint32_t step, int64_t& end) {
+            end = int64_t(int32_t(start)) + (count - 1) * int64_t(int32_t(step));
+            return end >= std::numeric_limits<int32_t>::min() &&
+                   end <= std::numeric_limits<int32_t>::max();
+        };
         // Whether every texel of the span is inside the texture without wrapping or clamping.
         auto inside = [&](uint32_t start, uint32_t step, int32_t limit, bool inclusive) {
-            const int64_t a = int32_t(start);
-            const int64_t b = a + (count - 1) * int64_t(int32_t(step));
-            if (b < std::numeric_limits<int32_t>::min() || b > std::numeric_limits<int32_t>::max())
+            int64_t b = 0;
+            if (!last(start, step, b))
                 return false;
+            const int64_t a = int32_t(start);
             const int64_t lo = std::min(a, b) >> 16, hi = std::max(a, b) >> 16;
             return lo >= 0 && (inclusive ? hi <= limit : hi < limit);
         };
-        const bool fast = inside(u, du, tw, false) && inside(vv, dv, th, true);
+        Texels mode = Texels::Remainder;
+        if (inside(u, du, tw, false) && inside(vv, dv, th, true)) {
+            mode = Texels::Inside;
+        } else {
+            // Columns move by (du >> 16) or one more per pixel while u does not wrap around
+            // 32 bits; a move of no more than the width needs at most one correction.
+            int64_t uEnd = 0;
+            const int32_t move = int32_t(du) >> 16;
+            if (last(u, du, uEnd) && move >= -tw && move < tw)
+                mode = Texels::Stepped;
+        }
         const uint8_t* shade = surf.shadeTable.data();
         // One loop per case, so that the common one (no wrapping, no clamping) carries no tests.
-        auto run = [&]<bool kFast, bool kClamp>() {
+        auto run = [&]<Texels kTexels, bool kClamp>() {
+            int32_t column = int32_t(u) >> 16;
+            int32_t wrapped = kTexels == Texels::Stepped ? Wrap(column, tw) : 0;
             for (int64_t x = first; x < first + count; ++x) {
                 if (z > zrow[x]) {
                     int32_t col = int32_t(u) >> 16;
                     int32_t r = int32_t(vv) >> 16;
-                    if constexpr (!kFast) {
+                    if constexpr (kTexels == Texels::Stepped) {
+                        col = wrapped;
+                        r = std::clamp(r, 0, th);
+                    } else if constexpr (kTexels == Texels::Remainder) {
                         col = Wrap(col, tw);
                         r = std::clamp(r, 0, th);
                     }
@@ -542,19 +586,31 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
                 }
                 u += du;
                 vv += dv;
+                if constexpr (kTexels == Texels::Stepped) {
+                    const int32_t next = int32_t(u) >> 16;
+                    wrapped += next - column;
+                    column = next;
+                    if (wrapped >= tw)
+                        wrapped -= tw;
+                    else if (wrapped < 0)
+                        wrapped += tw;
+                }
                 z += dz;
                 if constexpr (kLit)
                     i = int32_t(uint32_t(i) + uint32_t(di));
             }
         };
-        if (fast && !clampI)
-            run.template operator()<true, false>();
-        else if (fast)
-            run.template operator()<true, true>();
-        else if (!clampI)
-            run.template operator()<false, false>();
+        auto byTexels = [&]<bool kClamp>() {
+            switch (mode) {
+            case Texels::Inside: run.template operator()<Texels::Inside, kClamp>(); break;
+            case Texels::Stepped: run.template operator()<Texels::Stepped, kClamp>(); break;
+            case Texels::Remainder: run.template operator()<Texels::Remainder, kClamp>(); break;
+            }
+        };
+        if (clampI)
+            byTexels.template operator()<kLit>();
         else
-            run.template operator()<false, true>();
+            byTexels.template operator()<false>();
     }
 }
 
