@@ -116,30 +116,9 @@ void TMainForm::SetSelectMode(SelectMode mode) {
 }
 
 void TMainForm::RefreshStatusCounts() {
-    const TCompleteModel& m = app_.Model();
-    int selected = 0, visible = 0, total = 0;
-    switch (app_.editor.selectMode) {
-    case SelectMode::Vertices:
-        for (int i = 0; i < m.num_xyz && i < int(m.workVerts.size()); ++i) {
-            const ModelVertex& v = m.workVerts[std::size_t(i)];
-            visible += v.visible ? 1 : 0;
-            selected += (v.visible && v.selected) ? 1 : 0;
-        }
-        total = m.num_xyz;
-        break;
-    case SelectMode::Faces:
-        for (int i = 0; i < m.num_tris && i < int(m.tris.size()); ++i) {
-            const ModelTriangle& t = m.tris[std::size_t(i)];
-            visible += t.visible ? 1 : 0;
-            selected += (t.visible && t.selected) ? 1 : 0;
-        }
-        total = m.num_tris;
-        break;
-    case SelectMode::Bones:
-        countsLabel_->setText("-/-/-");
-        return;
-    }
-    countsLabel_->setText(QString("%1/%2/%3").arg(selected).arg(visible).arg(total));
+    // Written without blanks: the bottom panel is short of room at the smallest widths.
+    const StatusCounts c = GetStatusCounts(app_.Model(), app_.editor.selectMode);
+    countsLabel_->setText(Q(c.selected + "/" + c.visible + "/" + c.total));
 }
 
 void TMainForm::RefreshEffectRangeLimits() {

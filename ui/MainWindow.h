@@ -84,7 +84,6 @@ public:
     const TCursors& Cursors() const { return cursors_; }
     const TDIBitmap8& Surface(ViewPane pane) const { return surfaces_[std::size_t(int(pane))]; }
     Application& App() { return app_; }
-    DocumentCommands& Documents() { return app_.commands; }
     PointerRouter& Router() { return router_; }
     const ViewMenus& Menus() const { return menus_; }
     // The texts of the X, Y and Z read-outs and of the counts.
