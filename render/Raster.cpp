@@ -315,7 +315,9 @@ struct Edge {
     float dsx = 0, ds = 0, dt = 0, dz = 0;
     int64_t di = 0;
 
-    void Start(const ScreenVertex* const v[3], int a, int b) {
+    // kTex and kLit say whether the fill reads the texel coordinates and the intensity; the
+    // others are left alone.
+    template <bool kTex, bool kLit> void Start(const ScreenVertex* const v[3], int a, int b) {
         from = a;
         to = b;
         const ScreenVertex& p = *v[a];
@@ -331,30 +333,39 @@ struct Edge {
         if (count != 0) {
             const float n = float(count);
             dsx = (q.sx - p.sx) / n;
-            ds = (q.s - p.s) / n;
-            dt = (q.t - p.t) / n;
+            if constexpr (kTex) {
+                ds = (q.s - p.s) / n;
+                dt = (q.t - p.t) / n;
+            }
             dz = (q.invDepth - p.invDepth) / n;
-            di = (int64_t(q.intensity) - int64_t(p.intensity)) / count;
+            if constexpr (kLit)
+                di = (int64_t(q.intensity) - int64_t(p.intensity)) / count;
         }
     }
-    void Step() {
+    template <bool kTex, bool kLit> void Step() {
         sx += dsx;
-        s += ds;
-        t += dt;
+        if constexpr (kTex) {
+            s += ds;
+            t += dt;
+        }
         z += dz;
-        i += di;
+        if constexpr (kLit)
+            i += di;
     }
-    void Skip(int64_t k) {
+    template <bool kTex, bool kLit> void Skip(int64_t k) {
         if (k <= kExactSkip) {
             for (int64_t j = 0; j < k; ++j)
-                Step();
+                Step<kTex, kLit>();
             return;
         }
         sx = float(double(sx) + double(k) * double(dsx));
-        s = float(double(s) + double(k) * double(ds));
-        t = float(double(t) + double(k) * double(dt));
+        if constexpr (kTex) {
+            s = float(double(s) + double(k) * double(ds));
+            t = float(double(t) + double(k) * double(dt));
+        }
         z = float(double(z) + double(k) * double(dz));
-        i += k * di;
+        if constexpr (kLit)
+            i += k * di;
     }
 };
 
@@ -364,9 +375,10 @@ bool Finite(const ScreenVertex& v, bool textured) {
 }
 
 // The shared set-up and edge walk of every fill; span(row, edgeA, edgeB) draws one row.
-template <class Span>
+template <bool kTex, bool kLit, class Span>
 void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
-                  const ScreenVertex* v2, bool textured, Span&& span) {
+                  const ScreenVertex* v2, Span&& span) {
+    constexpr bool textured = kTex;
     if (!Drawable(surface) || !surface.zBuffer || !v0 || !v1 || !v2)
         return;
     const ScreenVertex* const v[3] = {v0, v1, v2};
@@ -380,8 +392,8 @@ void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const Scree
     auto next = [](int k) { return k == 2 ? 0 : k + 1; };
     auto prev = [](int k) { return k == 0 ? 2 : k - 1; };
     Edge a, b;
-    a.Start(v, top, next(top));
-    b.Start(v, top, prev(top));
+    a.Start<kTex, kLit>(v, top, next(top));
+    b.Start<kTex, kLit>(v, top, prev(top));
     const int64_t H = surface.rows;
     int64_t row = Trunc64(double(v[top]->sy));
     int switches = 0;
@@ -394,26 +406,30 @@ void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const Scree
                 return;
             if (row < 0) {
                 const int64_t k = std::min(left, -row);
-                a.Skip(k);
-                b.Skip(k);
+                a.Skip<kTex, kLit>(k);
+                b.Skip<kTex, kLit>(k);
                 a.count -= k;
                 b.count -= k;
                 row += k;
                 continue;
             }
-            span(row, a, b);
-            --a.count;
-            --b.count;
-            ++row;
-            a.Step();
-            b.Step();
+            // The rows until an edge ends or the surface does, without the tests per row.
+            const int64_t rows = std::min(left, H - row);
+            for (int64_t k = 0; k < rows; ++k) {
+                span(row, a, b);
+                ++row;
+                a.Step<kTex, kLit>();
+                b.Step<kTex, kLit>();
+            }
+            a.count -= rows;
+            b.count -= rows;
         }
         if (a.count == 0) {
-            a.Start(v, a.to, next(a.to));
+            a.Start<kTex, kLit>(v, a.to, next(a.to));
             ++switches;
         }
         if (b.count == 0) {
-            b.Start(v, b.to, prev(b.to));
+            b.Start<kTex, kLit>(v, b.to, prev(b.to));
             ++switches;
         }
         if (switches >= 2)
@@ -625,7 +641,8 @@ void FillTriangle(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVerte
     constexpr bool kTextured = kind == Fill::Textured || kind == Fill::TexturedGouraud || kind == Fill::Pick;
     if (kTextured && !TextureReady(surface, texture))
         return;
-    WalkTriangle(surface, v0, v1, v2, kTextured, [&](int64_t row, const Edge& a, const Edge& b) {
+    constexpr bool kLit = kind == Fill::Gouraud || kind == Fill::TexturedGouraud;
+    WalkTriangle<kTextured, kLit>(surface, v0, v1, v2, [&](int64_t row, const Edge& a, const Edge& b) {
         DrawSpan<kind>(surface, row, a, b, colour, texture, records);
     });
 }
@@ -664,7 +681,7 @@ void FillTriangleTint(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenV
         return;
     const int32_t tw = surface.texWidth, th = surface.texHeight;
     const int64_t pitch = surface.pitch;
-    WalkTriangle(surface, v0, v1, v2, true, [&](int64_t row, const Edge& a, const Edge& b) {
+    WalkTriangle<true, false>(surface, v0, v1, v2, [&](int64_t row, const Edge& a, const Edge& b) {
         SpanEnd p1{a.sx, a.s, a.t, a.z, 0}, p2{b.sx, b.s, b.t, b.z, 0};
         if (!std::isfinite(p1.x) || !std::isfinite(p2.x))
             return;
