@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "platform/SafeFile.h"
 #include "cli/ConsolePlatform.h"
 #include "render/ImageFiles.h"
 #include "render/Palette.h"
@@ -38,23 +39,7 @@ bool WritePalette(const std::filesystem::path& file, const Palette& palette) {
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(reinterpret_cast<const char*>(palette.data()), std::streamsize(palette.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec)
-        std::filesystem::remove(temp, ec);
-    return !ec;
+    return WriteFileReplacing(file, std::span<const uint8_t>(palette.data(), palette.size()));
 }
 
 int RunPalette(const PaletteOptions& options) {

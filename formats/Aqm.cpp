@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
+
+#include "platform/SafeFile.h"
 
 namespace velmora {
 
@@ -72,12 +73,12 @@ template <typename T> const T& At(const std::vector<T>& v, int i) {
     return std::size_t(i) < v.size() ? v[std::size_t(i)] : blank;
 }
 
-bool WriteAll(std::ofstream& out, const ByteWriter& w) {
+bool WriteAll(std::ostream& out, const ByteWriter& w) {
     out.write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));
     return bool(out);
 }
 
-bool WriteSections(std::ofstream& out, const TCompleteModel& m) {
+bool WriteSections(std::ostream& out, const TCompleteModel& m) {
     ByteWriter w;
     w.Raw("AQ2", 3);
     PutHeader(w, m);
@@ -138,24 +139,6 @@ bool WriteSections(std::ofstream& out, const TCompleteModel& m) {
             return false;
     }
     return true;
-}
-
-// A short name of its own, so a file name near the system's length limit can still be saved.
-std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
-    std::random_device rd;
-    return file.parent_path() / (".velmora-" + std::to_string(rd() % 100000000) + ".tmp");
-}
-
-// The file a chain of symbolic links ends at (at most a few hops; a loop stops there).
-std::filesystem::path FollowLinks(std::filesystem::path file) {
-    std::error_code ec;
-    for (int hop = 0; hop < 16 && std::filesystem::is_symlink(file, ec); ++hop) {
-        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
-        if (ec)
-            break;
-        file = target.is_absolute() ? target : file.parent_path() / target;
-    }
-    return file;
 }
 
 // ---- reading ------------------------------------------------------------------------------
@@ -239,35 +222,8 @@ int64_t SizeFor(const TCompleteModel& m, bool palettes) {
 int64_t AqmFileSize(const TCompleteModel& model) { return SizeFor(model, true); }
 
 bool WriteAqm(const TCompleteModel& model, const std::filesystem::path& name) {
-    // Saving through a link updates the file it points to instead of replacing the link.
-    const std::filesystem::path file = FollowLinks(name);
-    // A file the user may not write (read-only) is not replaced behind their back either.
-    std::error_code existsError;
-    if (std::filesystem::is_regular_file(file, existsError) &&
-        !std::ofstream(file, std::ios::binary | std::ios::app))
-        return false;
-    const std::filesystem::path temp = TemporaryBeside(file);
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        ok = WriteSections(out, model);
-        out.close();
-        ok = ok && !out.fail();
-    }
-    std::error_code ec;
-    if (ok) {
-        // The new file takes the old one's permissions: a private file stays private.
-        const auto old = std::filesystem::status(file, ec);
-        if (!ec && std::filesystem::is_regular_file(old))
-            std::filesystem::permissions(temp, old.permissions(), ec);
-        std::filesystem::rename(temp, file, ec);
-        ok = !ec;
-    }
-    if (!ok)
-        std::filesystem::remove(temp, ec);
-    return ok;
+    return WriteFileReplacing(name,
+                              [&model](std::ostream& out) { return WriteSections(out, model); });
 }
 
 bool ReadAqm(TCompleteModel& dest, const std::filesystem::path& file) {

@@ -6,6 +6,7 @@
 #include "formats/Normals.h"
 #include "formats/QuakeCommon.h"
 #include "formats/QuakeIo.h"
+#include "platform/SafeFile.h"
 
 namespace velmora {
 
@@ -179,7 +180,7 @@ void StoreMd2Header(TCompleteModel& m, int32_t glCommandCount) {
 bool WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
                   Platform& platform, const ModelFileContext&) {
     const Md2Encoding enc = EncodeMd2(model);
-    if (enc.bytes.empty() || !quake::WriteFileReplacing(file, enc.bytes)) {
+    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes)) {
         platform.ShowMessage("Error", "Could not write file: " + file.string());
         return false;
     }
@@ -230,7 +231,7 @@ bool WriteMd2(TCompleteModel& model, const std::filesystem::path& file, Platform
         model.SetSkinName(i, names[std::size_t(i)]);
     CleanMd2SkinData(model);
     const Md2Encoding enc = EncodeMd2(model, progress);
-    if (enc.bytes.empty() || !quake::WriteFileReplacing(file, enc.bytes)) {
+    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes)) {
         platform.ShowMessage("Error", "Could not write file: " + file.string());
         return false;
     }

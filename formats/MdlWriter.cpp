@@ -6,6 +6,7 @@
 #include "formats/Normals.h"
 #include "formats/QuakeCommon.h"
 #include "formats/QuakeIo.h"
+#include "platform/SafeFile.h"
 
 namespace velmora {
 
@@ -234,7 +235,7 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
 bool WriteMdlFile(const TCompleteModel& model, const std::filesystem::path& file,
                   Platform& platform, const ModelFileContext&) {
     const std::vector<uint8_t> bytes = EncodeMdl(model);
-    if (bytes.empty() || !quake::WriteFileReplacing(file, bytes)) {
+    if (bytes.empty() || !WriteFileReplacing(file, bytes)) {
         platform.ShowMessage("Error", "Could not write file: " + file.string());
         return false;
     }
@@ -246,7 +247,7 @@ bool WriteMdl(const TCompleteModel& model, const std::filesystem::path& file, Pl
     if (!ConfirmExport(MdlExportNotices(model), platform))
         return false;
     const std::vector<uint8_t> bytes = EncodeMdl(model, progress);
-    if (bytes.empty() || !quake::WriteFileReplacing(file, bytes)) {
+    if (bytes.empty() || !WriteFileReplacing(file, bytes)) {
         platform.ShowMessage("Error", "Could not write file: " + file.string());
         return false;
     }

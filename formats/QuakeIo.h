@@ -103,8 +103,5 @@ bool ReadFilePrefix(const std::filesystem::path& file, uint64_t maxBytes,
 // The size of a file, or -1 when it is not a readable regular file.
 int64_t FileSize(const std::filesystem::path& file);
 
-// Writes the bytes to a temporary file beside the target, checks every write and the close,
-// then renames it over the target, so a failure never leaves a half-written file behind.
-bool WriteFileReplacing(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 
 } // namespace velmora::quake

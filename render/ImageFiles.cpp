@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/SafeFile.h"
 #include "render/Surface.h"
 
 namespace velmora {
@@ -25,31 +26,6 @@ void Put16(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
 void Put32(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
     Put16(out, at, v & 0xFFFF);
     Put16(out, at + 2, v >> 16);
-}
-
-// Writes a temporary file beside `file` and renames it over the target only once every byte
-// is out, so a failed write never leaves the user's file half-written.
-bool WriteWhole(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 // One row of exactly `width` pixels: a run never crosses the row end and the row's last pixel
@@ -106,7 +82,7 @@ bool WriteBMP(const TDIBitmap8& surface, const std::filesystem::path& file) {
         out[std::size_t(14 + TDIBitmap8::HeaderSize + 4 * i + 3)] = 0;
     if (pixelBytes)
         std::memcpy(out.data() + 1078, surface.pixels, pixelBytes);
-    return WriteWhole(file, out);
+    return WriteFileReplacing(file, out);
 }
 
 bool WritePCX(const TDIBitmap8& surface, const std::filesystem::path& file) {
@@ -136,7 +112,7 @@ bool WritePCX(const TDIBitmap8& surface, const std::filesystem::path& file) {
         out.push_back(surface.colourTable[4 * i + 1]);
         out.push_back(surface.colourTable[4 * i + 0]);
     }
-    return WriteWhole(file, out);
+    return WriteFileReplacing(file, out);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/SafeFile.h"
 #include "render/Surface.h"
 
 namespace velmora {
@@ -273,25 +274,7 @@ bool WriteLightingFile(const std::filesystem::path& path, const ShadeTable& tabl
     std::error_code ec;
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(reinterpret_cast<const char*>(table.data()), std::streamsize(table.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(path, std::span<const uint8_t>(table.data(), table.size()));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "formats/QuakeIo.h"
+#include "platform/SafeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(QuakeIo, ReplacingKeepsLinksAndPermissionsAndLeavesNoTemporaryFile) {
     WriteBytes(target, {1});
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink(target, dir / "link.md2");
-    ASSERT_TRUE(quake::WriteFileReplacing(dir / "link.md2", {4, 5, 6}));
+    ASSERT_TRUE(WriteFileReplacing(dir / "link.md2", std::vector<uint8_t>{4, 5, 6}));
     EXPECT_TRUE(fs::is_symlink(dir / "link.md2"));
     EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{4, 5, 6}));
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -31,7 +32,7 @@ TEST(QuakeIo, ReadOnlyFileIsNotReplaced) {
     WriteBytes(file, {7, 7});
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const bool ran = velmora::test::RunUnprivileged(
-        [&] { EXPECT_FALSE(quake::WriteFileReplacing(file, {1, 2, 3})); });
+        [&] { EXPECT_FALSE(WriteFileReplacing(file, std::vector<uint8_t>{1, 2, 3})); });
     if (!ran)
         GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
     EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{7, 7}));
