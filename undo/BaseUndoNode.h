@@ -17,7 +17,6 @@ public:
 
     BaseUndoNode() = default;
     virtual ~BaseUndoNode() = default;
-    BaseUndoNode(const BaseUndoNode&) = delete;
     BaseUndoNode& operator=(const BaseUndoNode&) = delete;
 
     // Writes the recorded state back into target; false when nothing could be applied.
@@ -26,6 +25,10 @@ public:
     // Replaces the recorded data by the target's current state.
     virtual void Capture() {}
     virtual int Size() const { return 20; }
+
+protected:
+    // What Clone builds on: a copy holds the same record but belongs to no list yet.
+    BaseUndoNode(const BaseUndoNode& other) : target(other.target), name(other.name) {}
 };
 
 } // namespace velmora

@@ -68,10 +68,7 @@ bool SkinMoveUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> SkinMoveUndoNode::Clone() const {
-    auto c = std::make_unique<SkinMoveUndoNode>();
-    CopyMarksTo(*c);
-    c->delta = delta;
-    return c;
+    return std::make_unique<SkinMoveUndoNode>(*this);
 }
 
 void SkinMoveUndoNode::Capture() {
@@ -104,11 +101,7 @@ bool SkinRotateUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> SkinRotateUndoNode::Clone() const {
-    auto c = std::make_unique<SkinRotateUndoNode>();
-    CopyMarksTo(*c);
-    c->angle = angle;
-    c->pivot = pivot;
-    return c;
+    return std::make_unique<SkinRotateUndoNode>(*this);
 }
 
 void SkinRotateUndoNode::Capture() { angle = -angle; }
@@ -136,11 +129,7 @@ bool SkinScaleUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> SkinScaleUndoNode::Clone() const {
-    auto c = std::make_unique<SkinScaleUndoNode>();
-    CopyMarksTo(*c);
-    c->factors = factors;
-    c->pivot = pivot;
-    return c;
+    return std::make_unique<SkinScaleUndoNode>(*this);
 }
 
 void SkinScaleUndoNode::Capture() {
@@ -190,14 +179,7 @@ bool SkinSelectUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> SkinSelectUndoNode::Clone() const {
-    auto c = std::make_unique<SkinSelectUndoNode>();
-    c->target = target;
-    c->name = name;
-    c->flags = flags;
-    c->otherFlags = otherFlags;
-    c->mode = mode;
-    c->flagCount = flagCount;
-    return c;
+    return std::make_unique<SkinSelectUndoNode>(*this);
 }
 
 void SkinSelectUndoNode::Capture() {
@@ -236,14 +218,7 @@ bool SkinVertsUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> SkinVertsUndoNode::Clone() const {
-    auto c = std::make_unique<SkinVertsUndoNode>();
-    c->target = target;
-    c->name = name;
-    c->savedSkinVerts = savedSkinVerts;
-    c->savedTris = savedTris;
-    c->savedNumSt = savedNumSt;
-    c->savedNumTris = savedNumTris;
-    return c;
+    return std::make_unique<SkinVertsUndoNode>(*this);
 }
 
 void SkinVertsUndoNode::Capture() {
@@ -285,14 +260,7 @@ bool SkinPaintUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> SkinPaintUndoNode::Clone() const {
-    auto c = std::make_unique<SkinPaintUndoNode>();
-    c->target = target;
-    c->name = name;
-    c->skinIndex = skinIndex;
-    c->savedWidth = savedWidth;
-    c->savedHeight = savedHeight;
-    c->savedPixels = savedPixels;
-    return c;
+    return std::make_unique<SkinPaintUndoNode>(*this);
 }
 
 void SkinPaintUndoNode::Capture() {

@@ -43,13 +43,7 @@ bool SelectUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> SelectUndoNode::Clone() const {
-    auto c = std::make_unique<SelectUndoNode>();
-    c->target = target;
-    c->name = name;
-    c->flags = flags;
-    c->mode = mode;
-    c->flagCount = flagCount;
-    return c;
+    return std::make_unique<SelectUndoNode>(*this);
 }
 
 void SelectUndoNode::Capture() {

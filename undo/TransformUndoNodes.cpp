@@ -59,15 +59,6 @@ bool FrameRangeUndoNode::Fits() const {
     return true;
 }
 
-void FrameRangeUndoNode::CopyRangeTo(FrameRangeUndoNode& other) const {
-    other.target = target;
-    other.name = name;
-    other.marks = marks;
-    other.markCount = markCount;
-    other.fromFrame = fromFrame;
-    other.toFrame = toFrame;
-}
-
 // --- Move
 
 void MoveUndoNode::Init(const std::string& recordName, TCompleteModel* model, int from, int to,
@@ -94,10 +85,7 @@ bool MoveUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> MoveUndoNode::Clone() const {
-    auto c = std::make_unique<MoveUndoNode>();
-    CopyRangeTo(*c);
-    c->delta = delta;
-    return c;
+    return std::make_unique<MoveUndoNode>(*this);
 }
 
 void MoveUndoNode::Capture() {
@@ -143,12 +131,7 @@ bool RotateUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> RotateUndoNode::Clone() const {
-    auto c = std::make_unique<RotateUndoNode>();
-    CopyRangeTo(*c);
-    c->angles = angles;
-    c->pivot = pivot;
-    c->reversed = reversed;
-    return c;
+    return std::make_unique<RotateUndoNode>(*this);
 }
 
 void RotateUndoNode::Capture() {
@@ -185,11 +168,7 @@ bool ScaleUndoNode::Apply() {
 }
 
 std::unique_ptr<BaseUndoNode> ScaleUndoNode::Clone() const {
-    auto c = std::make_unique<ScaleUndoNode>();
-    CopyRangeTo(*c);
-    c->factors = factors;
-    c->pivot = pivot;
-    return c;
+    return std::make_unique<ScaleUndoNode>(*this);
 }
 
 void ScaleUndoNode::Capture() {

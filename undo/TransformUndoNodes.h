@@ -29,7 +29,6 @@ protected:
                    int mode, bool skipHiddenCorners);
     // The model still has the vertices and frames this record was made for.
     bool Fits() const;
-    void CopyRangeTo(FrameRangeUndoNode& other) const;
 };
 
 class MoveUndoNode : public FrameRangeUndoNode {

@@ -3,10 +3,7 @@
 namespace velmora {
 
 std::unique_ptr<BaseUndoNode> BaseUndoNode::Clone() const {
-    auto c = std::make_unique<BaseUndoNode>();
-    c->target = target;
-    c->name = name;
-    return c;
+    return std::unique_ptr<BaseUndoNode>(new BaseUndoNode(*this));
 }
 
 UndoList::~UndoList() {
