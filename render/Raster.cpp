@@ -121,7 +121,9 @@ template <class Plot> void WalkInside(const LineWalk& w, int64_t W, int64_t H, P
     int64_t first = 0, last = count;
     // The walk moves monotonically on both axes, so when its first and last steps lie on the
     // area every step does, and nothing needs searching.
-    const int64_t xEnd = w.X(count - 1), yEnd = w.Y(count - 1);
+    const int64_t minorEnd = w.MinorSteps(count - 1);
+    const int64_t xEnd = w.x0 + w.xs * (w.xMajor ? count - 1 : minorEnd);
+    const int64_t yEnd = w.y0 + w.ys * (w.xMajor ? minorEnd : count - 1);
     const bool allInside = w.x0 >= 0 && w.x0 < W && w.y0 >= 0 && w.y0 < H && xEnd >= 0 &&
                            xEnd < W && yEnd >= 0 && yEnd < H;
     if (!allInside) {
@@ -132,7 +134,13 @@ template <class Plot> void WalkInside(const LineWalk& w, int64_t W, int64_t H, P
         if (first >= last)
             return;
     }
-    int64_t x = w.X(first), y = w.Y(first), err = w.Err(first);
+    // At step 0 no minor step has been taken and the error is its starting value.
+    int64_t x = w.x0, y = w.y0, err = w.major >> 1;
+    if (first != 0) {
+        x = w.X(first);
+        y = w.Y(first);
+        err = w.Err(first);
+    }
     for (int64_t n = first; n < last; ++n) {
         plot(x, y, n);
         err += w.minor;
@@ -180,7 +188,8 @@ void DrawLine(TDIBitmap8& surface, int ix1, int iy1, int ix2, int iy2, int colou
         if (x2 < 0) x2 = 0;
         if (x1 >= W) x1 = W - 1;
         if (x2 >= W) x2 = W - 1;
-    } else {
+    } else if (x1 < 0 || x2 < 0 || x1 >= W || x2 >= W || y1 < 0 || y2 < 0 || y1 >= H || y2 >= H) {
+        // Only a line with an end off the surface needs its slope and intercept.
         const double m = double(y2 - y1) / double(x2 - x1);
         const double b = double(y1) - m * double(x1);
         if (x1 < 0) { x1 = 0; y1 = Trunc64(b); }
