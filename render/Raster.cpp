@@ -202,8 +202,12 @@ void DrawLine(TDIBitmap8& surface, int ix1, int iy1, int ix2, int iy2, int colou
         if (y2 >= H) { y2 = H - 1; x2 = Trunc64((double(H - 1) - b) / m); }
     }
     const uint8_t c = uint8_t(colour & 0xFF);
+    // Rows are bottom-up: the top row is the last in memory. Held in locals, as a byte store
+    // could otherwise be taken to change the surface's own fields.
+    uint8_t* const top = surface.PixelAddress(0, 0);
+    const int64_t pitch = surface.pitch;
     WalkInside(LineWalk(x1, y1, x2, y2), W, H,
-               [&](int64_t x, int64_t y, int64_t) { *surface.PixelAddress(int(x), int(y)) = c; });
+               [&](int64_t x, int64_t y, int64_t) { top[x - y * pitch] = c; });
 }
 
 void DrawRect(TDIBitmap8& surface, int x1, int y1, int x2, int y2, int colour) {
@@ -294,6 +298,9 @@ void DrawLine3D(TDIBitmap8& surface, int ix1, int iy1, float invDepth1, int ix2,
     const uint8_t c = uint8_t(colour & 0xFF);
     float z = invDepth1;
     int64_t at = 0; // the step z belongs to
+    uint8_t* const top = surface.PixelAddress(0, 0);
+    float* const depths = surface.zBuffer;
+    const int64_t pitch = surface.pitch;
     WalkInside(w, W, H, [&](int64_t x, int64_t y, int64_t n) {
         if (n - at > kExactSkip) {
             z = float(double(invDepth1) + double(n) * double(dz));
@@ -301,10 +308,10 @@ void DrawLine3D(TDIBitmap8& surface, int ix1, int iy1, float invDepth1, int ix2,
         }
         for (; at < n; ++at)
             z += dz;
-        float& depth = surface.zBuffer[y * surface.pitch + x];
+        float& depth = depths[y * pitch + x];
         if (z > depth) {
             depth = z;
-            *surface.PixelAddress(int(x), int(y)) = c;
+            top[x - y * pitch] = c;
         }
     });
 }
