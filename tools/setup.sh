@@ -37,10 +37,13 @@ velmora_install() {
     fi
 }
 
+# velmora_build [CMAKE_ARGS...]: configures and builds everything, or only the targets named in
+# VELMORA_TARGETS.
 velmora_build() {
     local dir=${VELMORA_BUILD_DIR:-build}
-    local jobs
+    local jobs targets=()
     jobs=$(nproc 2>/dev/null || echo 2)
+    [[ -n ${VELMORA_TARGETS:-} ]] && targets=(--target ${VELMORA_TARGETS})
     cmake -S . -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" -j "$jobs"
+    cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
