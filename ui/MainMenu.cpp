@@ -158,8 +158,9 @@ void TMainForm::BuildMenus() {
     QMenu* normals = options->addMenu("&Show Normals");
     auto* normalGroup = new QActionGroup(this);
     const char* normalNames[] = {"&None", "&Selected Faces", "&All"};
+    // The group starts with no mark; choosing an item marks it.
     for (int i = 0; i < 3; ++i) {
-        QAction* a = AddCheck(normals, N, normalNames[i], i == menus_.normals, [this, i](bool) {
+        QAction* a = AddCheck(normals, N, normalNames[i], false, [this, i](bool) {
             menus_.normals = uint8_t(i);
             RequestRepaint();
         });

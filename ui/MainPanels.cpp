@@ -196,12 +196,15 @@ void TMainForm::BuildSidePanel() {
 
     // View page.
     auto* visibility = group("Visibility", "Visibility", SidePage::View);
-    const std::pair<const char*, int (*)(Application&)> hides[] = {
-        {"Hide Selected", &HideSelectedClick},
-        {"Hide UnSel", &HideUnselectedClick},
-        {"UnHide All", &UnhideAllClick}};
-    for (const auto& [caption, handler] : hides) {
-        auto* b = MakeButton(caption);
+    const struct {
+        const char* caption;
+        const char* hint;
+        int (*handler)(Application&);
+    } hides[] = {{"Hide Selected", "Hides the Current Selection", &HideSelectedClick},
+                 {"Hide UnSel", "Hides unselected Vertices/Faces", &HideUnselectedClick},
+                 {"UnHide All", "Unhides All Vertices/Faces", &UnhideAllClick}};
+    for (const auto& [caption, hint, handler] : hides) {
+        auto* b = MakeButton(caption, hint);
         connect(b, &QToolButton::clicked, this, [this, h = handler] {
             h(app_);
             RefreshStatusCounts();

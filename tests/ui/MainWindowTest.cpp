@@ -482,7 +482,7 @@ private slots:
             {"&Edit/&Goto Frame...", true, -1},
             {"&View/&Model Properties...", true, -1},
             {"&Options/&Vertices Ticks", true, 0},
-            {"&Options/&Show Normals/&None", true, 1},
+            {"&Options/&Show Normals/&None", true, 0},
             {"&Options/&2D View/&Draw Backfaces", true, 1},
             {"&Options/&2D View/Play Camera X&Z", false, 0},
             {"&Options/&3D View/&Wireframe", true, 1},
