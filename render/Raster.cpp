@@ -529,37 +529,47 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
     uint8_t* prow = surf.PixelAddress(0, int(row));
     float* zrow = surf.zBuffer + row * surf.pitch;
     int32_t* rrow = records ? records + row * surf.pitch : nullptr;
-    float z = p1.z;
+    const float z0 = p1.z;
 
-    int32_t i = p1.i;
+    const int32_t i0 = p1.i;
     bool clampI = false;
     if constexpr (kLit) {
-        const int64_t iLast = int64_t(i) + (count - 1) * int64_t(di);
-        clampI = i < 0 || i >= FullIntensity || iLast < 0 || iLast >= FullIntensity;
+        const int64_t iLast = int64_t(i0) + (count - 1) * int64_t(di);
+        clampI = i0 < 0 || i0 >= FullIntensity || iLast < 0 || iLast >= FullIntensity;
     }
-    auto lit = [&](int32_t value) { return clampI ? ClampIntensity(value) : value; };
 
     if constexpr (!kTextured) {
         const uint8_t c = uint8_t(colour & 0xFF);
-        const uint8_t* shadeRow = surf.shadeTable.data() + 256 * c;
-        for (int64_t x = first; x < first + count; ++x) {
-            if (z > zrow[x]) {
-                zrow[x] = z;
-                if constexpr (kind == Fill::Flat)
-                    prow[x] = c;
-                else
-                    prow[x] = shadeRow[lit(i) >> 23];
+        const uint8_t* const shadeRow = surf.shadeTable.data() + 256 * c;
+        auto run = [&]<bool kClamp>() {
+            uint8_t* const pixels = prow;
+            float* const depths = zrow;
+            const int64_t end = first + count;
+            float z = z0;
+            int32_t i = i0;
+            for (int64_t x = first; x < end; ++x) {
+                if (z > depths[x]) {
+                    depths[x] = z;
+                    if constexpr (kind == Fill::Flat)
+                        pixels[x] = c;
+                    else
+                        pixels[x] = shadeRow[(kClamp ? ClampIntensity(i) : i) >> 23];
+                }
+                z += dz;
+                if constexpr (kLit)
+                    i = int32_t(uint32_t(i) + uint32_t(di));
             }
-            z += dz;
-            if constexpr (kLit)
-                i = int32_t(uint32_t(i) + uint32_t(di));
-        }
+        };
+        if (clampI)
+            run.template operator()<kLit>();
+        else
+            run.template operator()<false>();
     } else {
         const int32_t tw = surf.texWidth, th = surf.texHeight;
         const int32_t* offsets = surf.rowOffsets.data();
         // 32-bit fixed point that wraps like the hardware would; the texel is then clamped.
-        uint32_t u = uint32_t(Trunc32(p1.s * 65536.0f));
-        uint32_t vv = uint32_t(Trunc32(p1.t * 65536.0f));
+        const uint32_t u0 = uint32_t(Trunc32(p1.s * 65536.0f));
+        const uint32_t v0 = uint32_t(Trunc32(p1.t * 65536.0f));
         const uint32_t du = uint32_t(Trunc32(ds * 65536.0f));
         const uint32_t dv = uint32_t(Trunc32(dt * 65536.0f));
         // The last value of a coordinate along the span, when it does not leave 32 bits.
@@ -578,23 +588,33 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
             return lo >= 0 && (inclusive ? hi <= limit : hi < limit);
         };
         Texels mode = Texels::Remainder;
-        if (inside(u, du, tw, false) && inside(vv, dv, th, true)) {
+        if (inside(u0, du, tw, false) && inside(v0, dv, th, true)) {
             mode = Texels::Inside;
         } else {
             // Columns move by (du >> 16) or one more per pixel while u does not wrap around
             // 32 bits; a move of no more than the width needs at most one correction.
             int64_t uEnd = 0;
             const int32_t move = int32_t(du) >> 16;
-            if (last(u, du, uEnd) && move >= -tw && move < tw)
+            if (last(u0, du, uEnd) && move >= -tw && move < tw)
                 mode = Texels::Stepped;
         }
         const uint8_t* shade = surf.shadeTable.data();
         // One loop per case, so that the common one (no wrapping, no clamping) carries no tests.
         auto run = [&]<Texels kTexels, bool kClamp>() {
+            // Everything the loop touches in locals of its own: a byte store may alias
+            // anything whose address is known.
+            uint8_t* const pixels = prow;
+            float* const depths = zrow;
+            int32_t* const recs = rrow;
+            const uint8_t* const tex = texture;
+            const int64_t end = first + count;
+            float z = z0;
+            int32_t i = i0;
+            uint32_t u = u0, vv = v0;
             int32_t column = int32_t(u) >> 16;
             int32_t wrapped = kTexels == Texels::Stepped ? Wrap(column, tw) : 0;
-            for (int64_t x = first; x < first + count; ++x) {
-                if (z > zrow[x]) {
+            for (int64_t x = first; x < end; ++x) {
+                if (z > depths[x]) {
                     int32_t col = int32_t(u) >> 16;
                     int32_t r = int32_t(vv) >> 16;
                     if constexpr (kTexels == Texels::Stepped) {
@@ -605,16 +625,16 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
                         r = std::clamp(r, 0, th);
                     }
                     const int32_t offset = offsets[r] + col;
-                    const uint8_t texel = texture[offset];
-                    zrow[x] = z;
+                    const uint8_t texel = tex[offset];
+                    depths[x] = z;
                     if constexpr (kind == Fill::TexturedGouraud)
-                        prow[x] = shade[std::size_t(texel) * 256 +
-                                        std::size_t((kClamp ? ClampIntensity(i) : i) >> 22)];
+                        pixels[x] = shade[std::size_t(texel) * 256 +
+                                          std::size_t((kClamp ? ClampIntensity(i) : i) >> 22)];
                     else
-                        prow[x] = texel;
+                        pixels[x] = texel;
                     if constexpr (kind == Fill::Pick)
-                        if (rrow)
-                            rrow[x] = offset;
+                        if (recs)
+                            recs[x] = offset;
                 }
                 u += du;
                 vv += dv;
