@@ -494,10 +494,12 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
     int32_t di = 0;
     int64_t count = 1;
     int64_t first = 0;
+    // From here p1.x lies in [0, W) (a span wholly off either side has been refused and p1.x
+    // is the smaller end), and so do the ends below: plain conversions truncate them exactly.
     if (dx == 0) {
         if constexpr (kind == Fill::Textured)
             return;
-        first = Trunc64(p1.x);
+        first = int64_t(p1.x);
     } else {
         if constexpr (kTextured) {
             ds = (p2.s - p1.s) / dx;
@@ -516,9 +518,9 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
                 p1.i = Trunc32(float(p1.i) - p1.x * float(di));
             p1.x = 0;
         }
-        first = Trunc64(p1.x);
+        first = int64_t(p1.x);
         const float e = p2.x < W ? p2.x : W - 1;
-        count = Trunc64(e - p1.x) + 1;
+        count = int64_t(e - p1.x) + 1; // e - p1.x lies in (-1, W)
     }
     // Rounding must never carry a span past the surface.
     first = std::clamp<int64_t>(first, 0, surf.width - 1);
