@@ -216,7 +216,7 @@ void TMainForm::BuildSidePanel() {
     auto* camera = group("Camera", "Camera", SidePage::View);
     auto* playRow = new QHBoxLayout;
     playRow->setSpacing(1);
-    playRow->addWidget(MakeButton("Animate", "", true, false));
+    playRow->addWidget(MakeButton("Animate", "Plays the current animation", true, false));
     auto* interp = MakeButton("I", "", true, false);
     interp->setChecked(true);
     playRow->addWidget(interp);
@@ -225,8 +225,11 @@ void TMainForm::BuildSidePanel() {
     camGrid->setSpacing(1);
     fpsEdit_ = NumberField(10, 1, 1000);
     fpsEdit_->setEnabled(false);
+    fpsEdit_->setToolTip("Speed of the Camera Playing");
     animFrom_ = NumberField(0, 0, 0);
     animTo_ = NumberField(0, 0, 0);
+    animFrom_->setToolTip("Start of Playing Range");
+    animTo_->setToolTip("End of Playing Range");
     for (QSpinBox* s : {animFrom_, animTo_}) {
         s->setReadOnly(true);
         s->setButtonSymbols(QAbstractSpinBox::NoButtons);
