@@ -102,6 +102,8 @@ Answer QtPlatform::AskYesNoCancel(const std::string& title, const std::string& t
 
 static void SetUpDialog(QFileDialog& dialog, const FileChooser& chooser) {
     dialog.setWindowTitle(Q(chooser.title));
+    // The list shows each description as written; the patterns Qt needs stay out of sight.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilter(ConvertFilter(chooser.filter));
     if (!chooser.defaultExt.empty())
         dialog.setDefaultSuffix(Q(chooser.defaultExt));

@@ -1,11 +1,14 @@
 // The small windows and the Qt platform: filters, the per-user store, help, about, model
 // properties, the camera animation dialog, the cursors.
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "UiTestSupport.h"
 #include "ui/AboutBox.h"
@@ -39,6 +42,26 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, expected);
         QCOMPARE(ConvertFilter(filter.toStdString()), expected);
+    }
+
+    // The file-type list shows the description exactly, not the patterns a second time.
+    void fileDialogsListTheFilterDescriptionAsWritten() {
+        QtPlatform p;
+        QString shown;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                if (auto* types = d->findChild<QComboBox*>("fileTypeCombo"))
+                    shown = types->itemText(0);
+                d->reject();
+            }
+        });
+        poll.start(10);
+        FileChooser c;
+        c.title = "Open File for Editing...";
+        c.filter = "Quake Models (*.MD2, *.AQM, *.MDL)|*.MD2;*.AQM;*.MDL";
+        QVERIFY(p.ChooseOpenFiles(c).empty());
+        QCOMPARE(shown, QString("Quake Models (*.MD2, *.AQM, *.MDL)"));
     }
 
     void storeNamesCompareIgnoringCaseAndLiveInTheTemporaryConfig() {
