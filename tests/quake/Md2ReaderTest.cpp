@@ -9,18 +9,18 @@
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;
-using velmora::test::Md2Spec;
+using velmora::test::Md2Layout;
 using velmora::test::TempDir;
 using velmora::test::WriteBytes;
 
 namespace {
 
-Md2Spec OneTriangle() {
-    Md2Spec spec;
-    Md2Spec::Frame f;
+Md2Layout OneTriangle() {
+    Md2Layout layout;
+    Md2Layout::Frame f;
     f.xyz = {0, 0, 0, 255, 0, 0, 0, 255, 0};
-    spec.frames.push_back(f);
-    return spec;
+    layout.frames.push_back(f);
+    return layout;
 }
 
 // A PCX skin of the given size whose pixel (x, y) is (x + 3 y) & 255, with a palette whose
@@ -61,12 +61,12 @@ void Prefill(TCompleteModel& m) {
 
 TEST(Md2Reader, ReadsGeometryFramesAndNames) {
     TempDir dir;
-    Md2Spec spec = OneTriangle();
-    spec.st = {{-3, 0}, {9, 8}, {8, 2}}; // skin 8 x 8: -3 and 9 become 0, 8 stays
-    spec.frames[0].scale[0] = 0.5f;
-    spec.frames[0].translate[0] = -10;
-    spec.frames[0].name = "stand01";
-    WriteBytes(dir / "m.md2", spec.Bytes());
+    Md2Layout layout = OneTriangle();
+    layout.st = {{-3, 0}, {9, 8}, {8, 2}}; // skin 8 x 8: -3 and 9 become 0, 8 stays
+    layout.frames[0].scale[0] = 0.5f;
+    layout.frames[0].translate[0] = -10;
+    layout.frames[0].name = "stand01";
+    WriteBytes(dir / "m.md2", layout.Bytes());
     Reader r;
     ASSERT_TRUE(r.Read(dir / "m.md2"));
     const TCompleteModel& m = r.model;
@@ -92,7 +92,7 @@ TEST(Md2Reader, ReadsGeometryFramesAndNames) {
 
 struct RefusedCase {
     const char* name;
-    std::function<void(Md2Spec&)> change;
+    std::function<void(Md2Layout&)> change;
     std::function<void(std::vector<uint8_t>&)> patch;
     const char* message;
 };
@@ -101,10 +101,10 @@ class Md2Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Md2Refused, ShowsMessageAndLeavesDestination) {
     TempDir dir;
-    Md2Spec spec = OneTriangle();
+    Md2Layout layout = OneTriangle();
     if (GetParam().change)
-        GetParam().change(spec);
-    std::vector<uint8_t> bytes = spec.Bytes();
+        GetParam().change(layout);
+    std::vector<uint8_t> bytes = layout.Bytes();
     if (GetParam().patch)
         GetParam().patch(bytes);
     WriteBytes(dir / "bad.md2", bytes);
@@ -134,28 +134,28 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BadVersion", nullptr, [](auto& b) { PutI32(b, 4, 7); }, NotMd2},
         RefusedCase{"ShortHeader", nullptr, [](auto& b) { b.resize(40); }, NotMd2},
         RefusedCase{"Truncated", nullptr, [](auto& b) { b.resize(b.size() - 10); }, NotMd2},
-        RefusedCase{"VertexIndexOutOfRange", [](Md2Spec& s) { s.tris[0][2] = 3; }, nullptr,
+        RefusedCase{"VertexIndexOutOfRange", [](Md2Layout& s) { s.tris[0][2] = 3; }, nullptr,
                     NotMd2},
-        RefusedCase{"SkinIndexOutOfRange", [](Md2Spec& s) { s.tris[0][3] = -1; }, nullptr,
+        RefusedCase{"SkinIndexOutOfRange", [](Md2Layout& s) { s.tris[0][3] = -1; }, nullptr,
                     NotMd2},
         RefusedCase{"NegativeCount", nullptr, [](auto& b) { PutI32(b, 28, -1); }, NotMd2},
         RefusedCase{"SectionOutsideFile", nullptr, [](auto& b) { PutI32(b, 52, 1 << 30); },
                     NotMd2},
         RefusedCase{"FrameSizeTooSmall", nullptr, [](auto& b) { PutI32(b, 16, 8); }, NotMd2},
-        RefusedCase{"HugeSkin", [](Md2Spec& s) { s.skinwidth = 100000; }, nullptr, NotMd2},
-        RefusedCase{"ThirtyThreeSkins", [](Md2Spec& s) { s.skinsCount = 33; }, nullptr,
+        RefusedCase{"HugeSkin", [](Md2Layout& s) { s.skinwidth = 100000; }, nullptr, NotMd2},
+        RefusedCase{"ThirtyThreeSkins", [](Md2Layout& s) { s.skinsCount = 33; }, nullptr,
                     "Too Many Skins to load. File Open aborted."},
-        RefusedCase{"TwoThousandFortyNineFrames", [](Md2Spec& s) { s.framesCount = 2049; },
+        RefusedCase{"TwoThousandFortyNineFrames", [](Md2Layout& s) { s.framesCount = 2049; },
                     nullptr, "Too Many Frames to load. File Open aborted."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Md2Reader, AcceptsThirtyTwoSkinsAndTwoThousandFortyEightFrames) {
     TempDir dir;
-    Md2Spec spec = OneTriangle();
+    Md2Layout layout = OneTriangle();
     for (int i = 0; i < 32; ++i)
-        spec.skins.push_back("missing" + std::to_string(i) + ".pcx");
-    spec.frames.resize(2048, spec.frames[0]);
-    WriteBytes(dir / "big.md2", spec.Bytes());
+        layout.skins.push_back("missing" + std::to_string(i) + ".pcx");
+    layout.frames.resize(2048, layout.frames[0]);
+    WriteBytes(dir / "big.md2", layout.Bytes());
     Reader r;
     ASSERT_TRUE(r.Read(dir / "big.md2"));
     EXPECT_EQ(r.model.num_skins, 32);
@@ -166,8 +166,8 @@ TEST(Md2Reader, AcceptsThirtyTwoSkinsAndTwoThousandFortyEightFrames) {
 TEST(Md2Reader, ReadsSectionsAtTheirOffsets) {
     // The same file with the triangles moved behind the frames and the header pointing there.
     TempDir dir;
-    Md2Spec spec = OneTriangle();
-    std::vector<uint8_t> b = spec.Bytes();
+    Md2Layout layout = OneTriangle();
+    std::vector<uint8_t> b = layout.Bytes();
     const std::size_t ofsTris = 68 + 4 * 3, triBytes = 12;
     std::vector<uint8_t> tris(b.begin() + std::ptrdiff_t(ofsTris),
                               b.begin() + std::ptrdiff_t(ofsTris + triBytes));
@@ -190,11 +190,11 @@ TEST(Md2Reader, LoadsSkinsBesideTheModelAndUnderTheBaseFolder) {
     WriteSkin(modelFolder / "models/x/skin.pcx", 8, 8); // beside the model
     WriteSkin(base / "players/Male/Grunt.PCX", 8, 8);   // under the base folder, other case
     WriteSkin(modelFolder / "small.pcx", 8, 6);         // the wrong size
-    Md2Spec spec = OneTriangle();
-    spec.skins = {"models/x/skin.pcx", "players\\male\\grunt.pcx", "small.pcx", "nowhere.pcx",
+    Md2Layout layout = OneTriangle();
+    layout.skins = {"models/x/skin.pcx", "players\\male\\grunt.pcx", "small.pcx", "nowhere.pcx",
                   "../escape.pcx", "/etc/skin.pcx", "C:\\quake\\skin.pcx"};
     WriteSkin(dir / "escape.pcx", 8, 8); // exists, but the name climbs out: never opened
-    WriteBytes(modelFolder / "m.md2", spec.Bytes());
+    WriteBytes(modelFolder / "m.md2", layout.Bytes());
 
     Reader r;
     r.context.basePath = base.string() + "/";

@@ -12,7 +12,7 @@
 
 using namespace velmora;
 using velmora::test::MakeModel;
-using velmora::test::MdlSpec;
+using velmora::test::MdlLayout;
 using velmora::test::TempDir;
 using velmora::test::WriteBytes;
 
@@ -39,11 +39,11 @@ std::vector<std::pair<float, float>> CornerCoords(const TCompleteModel& m) {
 
 TEST(MdlReader, SeamVertexSplitsForBackFacingTriangles) {
     TempDir dir;
-    MdlSpec spec;
-    spec.skinwidth = 9; // half of it rounds toward zero: 4
-    spec.st = {{0x20, 1, 2}, {0, 3, 0}, {0, 0, 3}, {0, 5, 5}};
-    spec.tris = {{1, {0, 1, 2}}, {0, {0, 2, 3}}};
-    WriteBytes(dir / "seam.mdl", spec.Bytes());
+    MdlLayout layout;
+    layout.skinwidth = 9; // half of it rounds toward zero: 4
+    layout.st = {{0x20, 1, 2}, {0, 3, 0}, {0, 0, 3}, {0, 5, 5}};
+    layout.tris = {{1, {0, 1, 2}}, {0, {0, 2, 3}}};
+    WriteBytes(dir / "seam.mdl", layout.Bytes());
     Reader r;
     ASSERT_TRUE(r.Read(dir / "seam.mdl"));
     const TCompleteModel& m = r.model;
@@ -63,12 +63,12 @@ TEST(MdlReader, FramesAndSkinsComeOutOfTheirGroupsInOrder) {
     };
     for (const Case& c : {Case{{3, 0, 0}, 5}, Case{{1}, 1}, Case{{0, 2, 0}, 4}}) {
         TempDir dir;
-        MdlSpec spec;
-        spec.frameGroups = c.frameGroups;
-        spec.skinGroups = {0, 2};
-        spec.scale[1] = 0.5f;
-        spec.origin[1] = -1;
-        WriteBytes(dir / "g.mdl", spec.Bytes());
+        MdlLayout layout;
+        layout.frameGroups = c.frameGroups;
+        layout.skinGroups = {0, 2};
+        layout.scale[1] = 0.5f;
+        layout.origin[1] = -1;
+        WriteBytes(dir / "g.mdl", layout.Bytes());
         Reader r;
         ASSERT_TRUE(r.Read(dir / "g.mdl"));
         ASSERT_EQ(r.model.num_frames, c.frames);
@@ -84,9 +84,9 @@ TEST(MdlReader, FramesAndSkinsComeOutOfTheirGroupsInOrder) {
 
 TEST(MdlReader, SkinCoordinatesOutsideTheSkinBecomeZero) {
     TempDir dir;
-    MdlSpec spec;
-    spec.st = {{0, -3, 8}, {0, 9, 2}, {0, 8, 9}};
-    WriteBytes(dir / "c.mdl", spec.Bytes());
+    MdlLayout layout;
+    layout.st = {{0, -3, 8}, {0, 9, 2}, {0, 8, 9}};
+    WriteBytes(dir / "c.mdl", layout.Bytes());
     Reader r;
     ASSERT_TRUE(r.Read(dir / "c.mdl"));
     EXPECT_EQ(r.model.skinVerts[0].s, 0.0f);
@@ -98,7 +98,7 @@ TEST(MdlReader, SkinCoordinatesOutsideTheSkinBecomeZero) {
 
 struct MdlRefusedCase {
     const char* name;
-    std::function<void(MdlSpec&)> change;
+    std::function<void(MdlLayout&)> change;
     std::function<void(std::vector<uint8_t>&)> patch;
     const char* message;
 };
@@ -107,10 +107,10 @@ class MdlRefused : public ::testing::TestWithParam<MdlRefusedCase> {};
 
 TEST_P(MdlRefused, ShowsMessageAndLeavesDestination) {
     TempDir dir;
-    MdlSpec spec;
+    MdlLayout layout;
     if (GetParam().change)
-        GetParam().change(spec);
-    auto bytes = spec.Bytes();
+        GetParam().change(layout);
+    auto bytes = layout.Bytes();
     if (GetParam().patch)
         GetParam().patch(bytes);
     WriteBytes(dir / "bad.mdl", bytes);
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         MdlRefusedCase{"BadIdent", nullptr, [](auto& b) { b[3] = 'X'; }, NotMdl},
         MdlRefusedCase{"ShortHeader", nullptr, [](auto& b) { b.resize(9); }, NotMdl},
         MdlRefusedCase{"Truncated", nullptr, [](auto& b) { b.resize(b.size() - 1); }, NotMdl},
-        MdlRefusedCase{"VertexIndex", [](MdlSpec& s) { s.tris[0].v[1] = 3; }, nullptr, NotMdl},
-        MdlRefusedCase{"EmptyFrameGroup", [](MdlSpec& s) { s.frameGroups = {0}; },
+        MdlRefusedCase{"VertexIndex", [](MdlLayout& s) { s.tris[0].v[1] = 3; }, nullptr, NotMdl},
+        MdlRefusedCase{"EmptyFrameGroup", [](MdlLayout& s) { s.frameGroups = {0}; },
                        [](auto& b) {
                            // Turn the single frame into a group of 0.
                            const std::size_t at = b.size() - (24 + 3 * 4) - 4;
@@ -141,33 +141,33 @@ INSTANTIATE_TEST_SUITE_P(
                            b.insert(b.begin() + std::ptrdiff_t(at + 4), 4, uint8_t(0));
                        },
                        NotMdl},
-        MdlRefusedCase{"EmptySkinGroup", [](MdlSpec& s) { s.skinGroups = {0}; },
+        MdlRefusedCase{"EmptySkinGroup", [](MdlLayout& s) { s.skinGroups = {0}; },
                        [](auto& b) {
                            b[84] = 1;
                            b.insert(b.begin() + 88, 4, uint8_t(0));
                        },
                        NotMdl},
-        MdlRefusedCase{"ThirtyThreeSkinsInHeader", [](MdlSpec& s) { s.skinsCount = 33; },
+        MdlRefusedCase{"ThirtyThreeSkinsInHeader", [](MdlLayout& s) { s.skinsCount = 33; },
                        nullptr, ManySkins},
         MdlRefusedCase{"SkinGroupsPastThirtyTwo",
-                       [](MdlSpec& s) {
+                       [](MdlLayout& s) {
                            s.skinwidth = s.skinheight = 4;
                            s.skinGroups = {20, 13};
                        },
                        nullptr, ManySkins},
-        MdlRefusedCase{"TwoThousandFortyNineFrames", [](MdlSpec& s) { s.framesCount = 2049; },
+        MdlRefusedCase{"TwoThousandFortyNineFrames", [](MdlLayout& s) { s.framesCount = 2049; },
                        nullptr, ManyFrames},
         MdlRefusedCase{"FrameGroupsPastTwoThousandFortyEight",
-                       [](MdlSpec& s) { s.frameGroups = {2000, 49}; }, nullptr, ManyFrames}),
+                       [](MdlLayout& s) { s.frameGroups = {2000, 49}; }, nullptr, ManyFrames}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(MdlReader, AcceptsThirtyTwoSkinsAndTwoThousandFortyEightFrames) {
     TempDir dir;
-    MdlSpec spec;
-    spec.skinwidth = spec.skinheight = 4;
-    spec.skinGroups = {30, 0, 0};
-    spec.frameGroups = {2046, 0, 0};
-    WriteBytes(dir / "big.mdl", spec.Bytes());
+    MdlLayout layout;
+    layout.skinwidth = layout.skinheight = 4;
+    layout.skinGroups = {30, 0, 0};
+    layout.frameGroups = {2046, 0, 0};
+    WriteBytes(dir / "big.mdl", layout.Bytes());
     Reader r;
     ASSERT_TRUE(r.Read(dir / "big.mdl"));
     EXPECT_EQ(r.model.num_skins, 32);

@@ -4,7 +4,7 @@
 
 namespace velmora::test {
 
-std::vector<uint8_t> Md2Spec::Bytes() const {
+std::vector<uint8_t> Md2Layout::Bytes() const {
     quake::ByteWriter w;
     const int32_t numSkins = skinsCount >= 0 ? skinsCount : int32_t(skins.size());
     const int32_t numFrames = framesCount >= 0 ? framesCount : int32_t(frames.size());
@@ -51,7 +51,7 @@ std::vector<uint8_t> Md2Spec::Bytes() const {
     return w.bytes;
 }
 
-std::vector<uint8_t> MdlSpec::Bytes() const {
+std::vector<uint8_t> MdlLayout::Bytes() const {
     quake::ByteWriter w;
     const auto frameEntries = int32_t(frameGroups.size());
     w.I32(IdentIDPO);

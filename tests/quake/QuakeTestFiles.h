@@ -11,7 +11,7 @@
 namespace velmora::test {
 
 // An MD2 file laid out section after section, with offsets the header states.
-struct Md2Spec {
+struct Md2Layout {
     int32_t skinwidth = 8, skinheight = 8;
     std::vector<std::string> skins;
     std::vector<std::pair<int16_t, int16_t>> st = {{0, 0}, {4, 0}, {0, 4}};
@@ -31,7 +31,7 @@ struct Md2Spec {
 };
 
 // An MDL file: skins and frames as entries, each single or a group.
-struct MdlSpec {
+struct MdlLayout {
     int32_t skinwidth = 8, skinheight = 8;
     float scale[3] = {1, 1, 1};
     float origin[3] = {0, 0, 0};
