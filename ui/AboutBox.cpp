@@ -31,7 +31,7 @@ static QPixmap DrawAboutPicture() {
     p.drawText(QRect(150, 50, 200, 50), Qt::AlignLeft | Qt::AlignVCenter, "Velmora");
     QFont small("Sans Serif", 10);
     p.setFont(small);
-    p.drawText(QRect(152, 100, 200, 20), Qt::AlignLeft, "Quake model editor");
+    p.drawText(QRect(152, 100, 198, 20), Qt::AlignLeft, "MDL and MD2 models, made for modders");
     p.drawText(QRect(152, 122, 200, 20), Qt::AlignLeft, TAboutBox::VersionText());
     p.setPen(QColor(250, 230, 190, 150));
     p.drawText(QRect(0, 175, 350, 20), Qt::AlignRight, "Click to close");
