@@ -38,6 +38,14 @@ int32_t Trunc32(double v) {
     return int32_t(v);
 }
 
+// The same truncation for a float, taking the plain conversion whenever the value is known
+// to fit; the others (out of range, NaN) go through the saturating one.
+inline int32_t Trunc32(float v) {
+    if (v < 2147483648.0f && v > -2147483648.0f)
+        return int32_t(v);
+    return Trunc32(double(v));
+}
+
 int Sign(int64_t v) { return (v > 0) - (v < 0); }
 
 bool Drawable(const TDIBitmap8& s) { return s.pixels && s.width > 0 && s.rows > 0; }

@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextureCase{"PowerOfTwo", 16, 8, -20.0f, 40.0f},
                       // u near 2^31: the fixed point wraps around 32 bits within spans
                       TextureCase{"NearTheLimit", 5, 4, 32000.0f, 33500.0f},
-                      TextureCase{"FarNegative", 9, 6, -33500.0f, -32000.0f}),
+                      TextureCase{"FarNegative", 9, 6, -33500.0f, -32000.0f},
+                      // most fixed-point conversions saturate, some on either side do not
+                      TextureCase{"Saturating", 6, 5, -200000.0f, 200000.0f}),
     [](const ::testing::TestParamInfo<TextureCase>& param) { return std::string(param.param.name); });
 
 // Lines: the Part's clipping and walk, transcribed with a bounds test on every step.
