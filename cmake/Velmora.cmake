@@ -3,6 +3,11 @@
 set(VELMORA_WARNINGS -Wall -Wextra -Wconversion -Wshadow)
 if(DEFINED ENV{CI})
   list(APPEND VELMORA_WARNINGS -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 at -O3 reports overlaps and overflows inside std::string and fixed arrays that
+    # cannot happen; they stay visible as warnings.
+    list(APPEND VELMORA_WARNINGS -Wno-error=restrict -Wno-error=stringop-overflow)
+  endif()
 endif()
 
 if(VELMORA_SANITIZE)
