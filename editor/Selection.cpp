@@ -313,25 +313,22 @@ void MergePick(Application& app, std::vector<uint8_t>& marks, bool deselect) {
     AfterSelectionChange(app);
 }
 
-int SelectAllClick(Application& app) {
+namespace {
+// "Select All" and "Select None": every bone, or every element of the select mode, set to value.
+int SetWholeSelection(Application& app, uint8_t value) {
     if (app.editor.selectMode == SelectMode::Bones) {
-        ForEachBone(app.Model().bones.roots, [](TBone& b) { b.selected = 1; });
+        ForEachBone(app.Model().bones.roots, [value](TBone& b) { b.selected = value; });
         app.notifier.Post(Notification::RepaintViews);
         return 1;
     }
-    ChangeSelection(app, false, [](uint8_t) { return uint8_t(1); });
+    ChangeSelection(app, false, [value](uint8_t) { return value; });
     return 1;
 }
+} // namespace
 
-int SelectNoneClick(Application& app) {
-    if (app.editor.selectMode == SelectMode::Bones) {
-        ForEachBone(app.Model().bones.roots, [](TBone& b) { b.selected = 0; });
-        app.notifier.Post(Notification::RepaintViews);
-        return 1;
-    }
-    ChangeSelection(app, false, [](uint8_t) { return uint8_t(0); });
-    return 1;
-}
+int SelectAllClick(Application& app) { return SetWholeSelection(app, 1); }
+
+int SelectNoneClick(Application& app) { return SetWholeSelection(app, 0); }
 
 int SelectInverseClick(Application& app) {
     if (app.editor.selectMode == SelectMode::Bones)

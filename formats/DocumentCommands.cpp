@@ -223,15 +223,12 @@ int DocumentCommands::SaveAsClick() { return SaveCommon(true); }
 
 // ---- New, Open, Merge, recent and dropped files ---------------------------------------------
 
-int DocumentCommands::NewClick() {
-    if (!SavePrompt())
-        return 0;
-    TCompleteModel& doc = state_.document;
+void MakeEmptyDocument(TCompleteModel& doc, int skinWidth, int skinHeight) {
     doc.FreeArrays();
     doc.ident = IdentIDPO;
     doc.version = 6;
-    doc.skinwidth = 320;
-    doc.skinheight = 200;
+    doc.skinwidth = skinWidth;
+    doc.skinheight = skinHeight;
     // A new document carries nothing of a game file it never came from.
     doc.framesize = doc.num_glcmds = 0;
     doc.ofs_skins = doc.ofs_st = doc.ofs_tris = doc.ofs_frames = doc.ofs_glcmds = doc.ofs_end = 0;
@@ -244,6 +241,12 @@ int DocumentCommands::NewClick() {
     SetFixedName(doc.frames[0].name, "Frame 1");
     doc.bones.Clear();
     doc.BuildSequences();
+}
+
+int DocumentCommands::NewClick() {
+    if (!SavePrompt())
+        return 0;
+    MakeEmptyDocument(state_.document, 320, 200);
 
     state_.currentFrame = 0;
     state_.fileName = UntitledName;

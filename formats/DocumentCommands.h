@@ -29,6 +29,10 @@ bool MergeModel(TCompleteModel& doc, const std::filesystem::path& file, int merg
 // The same with a model already read.
 bool MergeModel(TCompleteModel& doc, TCompleteModel& merged, std::string* error = nullptr);
 
+// Sets up the empty document in place: one frame named "Frame 1", one blank skin of the given
+// size, one zeroed skin vertex, no geometry, ident "IDPO" version 6, no bones.
+void MakeEmptyDocument(TCompleteModel& doc, int skinWidth, int skinHeight);
+
 // Mean area of the triangles over the working vertices (0 without triangles).
 double AverageTriangleArea(const TCompleteModel& model);
 

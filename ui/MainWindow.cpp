@@ -54,25 +54,6 @@ constexpr int SelectCaptionMinWidth = 540;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// The empty document of a fresh start: one frame, one blank 256 x 256 skin, no geometry.
-void MakeEmptyDocument(TCompleteModel& m) {
-    m.FreeArrays();
-    m.ident = IdentIDPO;
-    m.version = 6;
-    m.skinwidth = 256;
-    m.skinheight = 256;
-    m.num_skins = 1;
-    m.num_xyz = 0;
-    m.num_st = 1;
-    m.num_tris = 0;
-    m.num_frames = 1;
-    m.AllocateArrays(true);
-    m.skinPixels[0].assign(256 * 256, 0);
-    m.skinVerts.assign(1, SkinVertex{});
-    SetFixedName(m.frames[0].name, "Frame 1");
-    m.isEmpty = 0;
-}
-
 } // namespace
 
 // Binds an undo list to its Edit menu item.
@@ -135,7 +116,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
-        MakeEmptyDocument(app_.Model());
+        MakeEmptyDocument(app_.Model(), 256, 256); // the start-up document's skin is square
     app_.document.currentFrame = 0;
     app_.Model().Interpolate(0, -1);
     app_.Model().UpdateNormals();

@@ -70,17 +70,11 @@ void MoveUndoNode::Init(const std::string& recordName, TCompleteModel* model, in
 bool MoveUndoNode::Apply() {
     if (!Fits())
         return false;
-    for (int f = fromFrame; f <= toFrame; ++f) {
-        auto& verts = target->frameVerts[std::size_t(f)];
-        for (int i = 0; i < markCount; ++i) {
-            if (!marks[std::size_t(i)])
-                continue;
-            ModelVertex& v = verts[std::size_t(i)];
-            v.x = float(double(v.x) + delta[0]);
-            v.y = float(double(v.y) + delta[1]);
-            v.z = float(double(v.z) + delta[2]);
-        }
-    }
+    ForEachMarked([this](ModelVertex& v) {
+        v.x = float(double(v.x) + delta[0]);
+        v.y = float(double(v.y) + delta[1]);
+        v.z = float(double(v.z) + delta[2]);
+    });
     return true;
 }
 
@@ -110,23 +104,17 @@ bool RotateUndoNode::Apply() {
     const double cb = std::cos(angles[1]), sb = std::sin(angles[1]);
     const double cc = std::cos(angles[2]), sc = std::sin(angles[2]);
     const double px = pivot[0], py = pivot[1], pz = pivot[2];
-    for (int f = fromFrame; f <= toFrame; ++f) {
-        auto& verts = target->frameVerts[std::size_t(f)];
-        for (int i = 0; i < markCount; ++i) {
-            if (!marks[std::size_t(i)])
-                continue;
-            ModelVertex& v = verts[std::size_t(i)];
-            if (!reversed) {
-                RotatePlane(v.x, v.y, px, py, ca, sa);
-                RotatePlane(v.x, v.z, px, pz, cb, sb);
-                RotatePlane(v.z, v.y, pz, py, cc, sc);
-            } else {
-                RotatePlane(v.z, v.y, pz, py, cc, sc);
-                RotatePlane(v.x, v.z, px, pz, cb, sb);
-                RotatePlane(v.x, v.y, px, py, ca, sa);
-            }
+    ForEachMarked([&](ModelVertex& v) {
+        if (!reversed) {
+            RotatePlane(v.x, v.y, px, py, ca, sa);
+            RotatePlane(v.x, v.z, px, pz, cb, sb);
+            RotatePlane(v.z, v.y, pz, py, cc, sc);
+        } else {
+            RotatePlane(v.z, v.y, pz, py, cc, sc);
+            RotatePlane(v.x, v.z, px, pz, cb, sb);
+            RotatePlane(v.x, v.y, px, py, ca, sa);
         }
-    }
+    });
     return true;
 }
 
@@ -153,17 +141,11 @@ void ScaleUndoNode::Init(const std::string& recordName, TCompleteModel* model, i
 bool ScaleUndoNode::Apply() {
     if (!Fits())
         return false;
-    for (int f = fromFrame; f <= toFrame; ++f) {
-        auto& verts = target->frameVerts[std::size_t(f)];
-        for (int i = 0; i < markCount; ++i) {
-            if (!marks[std::size_t(i)])
-                continue;
-            ModelVertex& v = verts[std::size_t(i)];
-            v.x = float(pivot[0] + (double(v.x) - pivot[0]) * factors[0]);
-            v.y = float(pivot[1] + (double(v.y) - pivot[1]) * factors[1]);
-            v.z = float(pivot[2] + (double(v.z) - pivot[2]) * factors[2]);
-        }
-    }
+    ForEachMarked([this](ModelVertex& v) {
+        v.x = float(pivot[0] + (double(v.x) - pivot[0]) * factors[0]);
+        v.y = float(pivot[1] + (double(v.y) - pivot[1]) * factors[1]);
+        v.z = float(pivot[2] + (double(v.z) - pivot[2]) * factors[2]);
+    });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/Model.h"
 #include "undo/BaseUndoNode.h"
 
 namespace velmora {
@@ -29,6 +30,15 @@ protected:
                    int mode, bool skipHiddenCorners);
     // The model still has the vertices and frames this record was made for.
     bool Fits() const;
+    // Calls change on every marked vertex of every frame of the range.
+    template <class Change> void ForEachMarked(Change change) {
+        for (int f = fromFrame; f <= toFrame; ++f) {
+            auto& verts = target->frameVerts[std::size_t(f)];
+            for (int i = 0; i < markCount; ++i)
+                if (marks[std::size_t(i)])
+                    change(verts[std::size_t(i)]);
+        }
+    }
 };
 
 class MoveUndoNode : public FrameRangeUndoNode {
