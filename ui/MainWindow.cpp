@@ -275,6 +275,9 @@ bool TMainForm::StartUp() {
     RefreshStatusCounts();
     RefreshEffectRangeLimits();
     LayoutClient();
+    // Fit the command-line model once the panes have their sizes, as an opened file is fitted.
+    if (!commandLineFile_.isEmpty())
+        FitAllClick();
     return true;
 }
 

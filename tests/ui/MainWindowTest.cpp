@@ -80,6 +80,13 @@ private slots:
         QCOMPARE(h.app->Model().num_frames, 4);
         QCOMPARE(w.Label("NameLabel")->text(), QString("walk1"));
         QCOMPARE(w.CountsText(), QString("0/4/4"));
+        // The views are fitted to it: "Fit All" changes nothing.
+        const Vector3 centre = h.app->view.CentrePoint();
+        const float zoom = h.app->view.zoom;
+        QVERIFY(centre.z > 1.0f);
+        w.Button("Fit All")->click();
+        QCOMPARE(h.app->view.CentrePoint(), centre);
+        QCOMPARE(h.app->view.zoom, zoom);
         // The recent-file item appears.
         QAction* first = w.Action("&File/MRUItem1");
         QVERIFY(first->isVisible());
