@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "UiTestSupport.h"
+#include "ui/DragPanel.h"
 #include "ui/KeyBindings.h"
 #include "ui/KeyCodes.h"
 #include "ui/KeyboardPage.h"
@@ -157,6 +158,23 @@ private slots:
         QCOMPARE(selectAll.count(), 1);
         QCOMPARE(undo.count(), 1);
         QCOMPARE(del.count(), 1);
+    }
+
+    void aFloatingGroupKeepsTheWindowsKeys() {
+        Harness h;
+        InstallShippedKeys(h);
+        TMainForm& w = h.Show(WriteSampleModel(h.ProgramPath("walk.aqm")));
+        TDragPanel* standard = w.Group("Standard");
+        standard->TearOff(QPoint(50, 50));
+        TFloaterForm* floater = standard->Floater();
+        QVERIFY(floater);
+        floater->activateWindow();
+        QSignalSpy selectAll(w.Action("&Edit/Select &All"), &QAction::triggered);
+        QTest::keyClick(floater, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(floater, Qt::Key_P);
+        QCOMPARE(selectAll.count(), 1);
+        QVERIFY(w.Button("Pan Views")->isChecked());
+        floater->close();
     }
 
     void theSkinEditorRunsItsOwnKeys() {
