@@ -284,6 +284,16 @@ private slots:
         QCOMPARE(w.Action("&File/Save &As...")->shortcut(), QKeySequence("Ctrl+S"));
         QVERIFY(w.Action("&File/&Save")->shortcut().isEmpty());
 
+        // "Load Now" replaces the working copy from the file; a missing one changes nothing.
+        page.OnShow();
+        Select(page, 0, "File Save");
+        QVERIFY(!page.LoadNow("NONE.KEY"));
+        QCOMPARE(page.CurrentShortcut()->text(), QString("< undefined >"));
+        QVERIFY(page.LoadNow("MDL.KEY"));
+        QCOMPARE(page.CurrentShortcut()->text(), QString("Ctrl+S"));
+        page.OnCancel();
+        QVERIFY(w.Action("&File/&Save")->shortcut().isEmpty());
+
         // Written at close into the configuration folder, read back at the next start.
         h.window->close();
         h.window.reset();
