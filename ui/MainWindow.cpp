@@ -36,6 +36,7 @@
 #include "ui/CameraPane.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
+#include "ui/KeyBindings.h"
 #include "ui/KeyCodes.h"
 #include "ui/MemoForm.h"
 #include "ui/ModelPropForm.h"
@@ -149,6 +150,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     const bool web = app_.platform.ReadString("HelpWebPage").value_or("").empty();
     mailItem_->setVisible(!mail);
     webItem_->setVisible(!web);
+    InstallKeyBindings();
 }
 
 TMainForm::~TMainForm() {
