@@ -6,7 +6,7 @@
 #include "platform/ScriptedPlatform.h"
 #include "render/ImageFiles.h"
 #include "render/Surface.h"
-#include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;

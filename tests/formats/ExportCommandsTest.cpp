@@ -6,7 +6,7 @@
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "platform/ScriptedPlatform.h"
-#include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;
