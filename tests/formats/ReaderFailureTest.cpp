@@ -89,13 +89,14 @@ auto Model(ModelReader read) {
 TEST(ReaderFailure, EachReaderReturnsItsMessageAndLeavesTheDestination) {
     const ModelReader aqm = [](TCompleteModel& m, const std::filesystem::path& f,
                                const ModelFileContext&) { return ReadAqm(m, f); };
+    const auto junk = Text("not a model at all");
     const std::vector<Case> cases = {
-        {"AQM", Model(aqm), {"text.aqm", Text("not a model at all"), ""}},
+        {"AQM", Model(aqm), {"text.aqm", junk, ""}},
         {"AQM", Model(aqm), {"short.aqm", Text("AQ2\x01"), ""}},
-        {"MD2", Model(&ReadMd2), {"text.md2", Text("not a model at all"), "Error, not an MD2 File"}},
+        {"MD2", Model(&ReadMd2), {"text.md2", junk, "Error, not an MD2 File"}},
         {"MD2", Model(&ReadMd2), {"version.md2", Md2WithBadVersion(), "Error, not an MD2 File"}},
         {"MD2", Model(&ReadMd2), {"missing.md2", {}, "Error, not an MD2 File"}},
-        {"MDL", Model(&ReadMdl), {"text.mdl", Text("not a model at all"), "Error, not an MDL File"}},
+        {"MDL", Model(&ReadMdl), {"text.mdl", junk, "Error, not an MDL File"}},
         {"PCX", ReadImage, {"text.pcx", Text("not an image"), "Not a PCX file"}},
         {"PCX", ReadImage, {"v2.pcx", PcxHeader(2, 1, 8), "Must be PCX version 3.0"}},
         {"PCX", ReadImage, {"raw.pcx", PcxHeader(5, 0, 8), "Must be PCX run length encoding."}},
