@@ -4,6 +4,7 @@
 // write. The document commands show them through the platform (formats/FileReport.h).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileChooser.h"
