@@ -2,13 +2,12 @@
 // Model files by extension: one small table says which reader and writer handle a file, so
 // Open, Merge, the reference model and velmora-cli all pick formats the same way.
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <array>
-#include <cstdint>
 
 #include "formats/FileResult.h"
 #include "model/Model.h"
