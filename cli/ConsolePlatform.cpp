@@ -24,7 +24,6 @@ std::string Lower(std::string s) {
 } // namespace
 
 void ConsolePlatform::ShowMessage(const std::string& title, const std::string& text) {
-    ++messageCount;
     std::cerr << (title.empty() ? "" : title + ": ") << text << '\n';
 }
 

@@ -20,12 +20,7 @@ void Application::ClearAllUndo() {
         list->ClearAll();
 }
 
-void Application::UpdateNormals() {
-    // The model's own UpdateNormals knows nothing of the reference model; do both here.
-    Model().UpdateNormals();
-    if (document.referenceModel)
-        document.referenceModel->UpdateNormals();
-}
+void Application::UpdateNormals() { document.UpdateNormals(); }
 
 void Application::ShowCurrentFrame() {
     TCompleteModel& m = Model();
