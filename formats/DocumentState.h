@@ -39,6 +39,9 @@ struct DocumentState {
     std::array<std::string, RecentCount> recentFiles;
 
     int currentFrame = 0;
+    // The skin the skin editor shows: also the camera pane's texture, the camera animation
+    // export's and the skin painter's. May name an empty slot; users check it first.
+    int currentSkin = 0;
 
     // The window caption.
     std::string Caption() const { return "Velmora - " + fileName; }
