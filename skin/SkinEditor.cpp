@@ -393,8 +393,9 @@ void SkinEditor::PushSelect(const std::vector<uint8_t>& before) {
     const int32_t count = state.selectMode == SelectMode::Faces ? m.num_tris : m.num_st;
     if (count < 0 || std::size_t(count) != after.size() || before.size() != after.size()) return;
     auto r = std::make_unique<SkinSelectUndoNode>();
+    // The record puts back its second array: the flags as they were.
     r->Init("Select", &m, state.selectMode == SelectMode::Faces ? 1 : 0,
-            before.empty() ? nullptr : before.data(), after.empty() ? nullptr : after.data());
+            after.empty() ? nullptr : after.data(), before.empty() ? nullptr : before.data());
     app_.skinUndo.Add(std::move(r));
 }
 
