@@ -113,6 +113,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     };
     groundPlane_ = new TGroundPlaneForm(this);
     chooseFrame_ = new TChooseFrameForm(this);
+    BuildSkinEditor();
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
