@@ -98,10 +98,14 @@ void SkinEditor::Reload() {
     int& current = app_.document.currentSkin;
     current = std::clamp(current, 0, std::max(m.num_skins - 1, 0));
     state.surface.SetSize(std::max(m.skinwidth, 1), std::max(m.skinheight, 1));
-    if (HasCurrentSkin())
-        state.surface.SetPaletteAndReset(m.skinPalettes[std::size_t(current)], false);
-    else
-        state.surface.SetPaletteAndReset(GlobalPalette(), false);
+    // A skin read from a file without palettes (MDL) keeps an all-zero one: the game shows it
+    // through the global palette.
+    const bool ownPalette =
+        HasCurrentSkin() &&
+        std::any_of(m.skinPalettes[std::size_t(current)].begin(),
+                    m.skinPalettes[std::size_t(current)].end(), [](uint8_t b) { return b != 0; });
+    state.surface.SetPaletteAndReset(
+        ownPalette ? m.skinPalettes[std::size_t(current)] : GlobalPalette(), false);
     ChooseOverlayColours();
     if (HasCurrentSkin())
         CopySkinIntoSurface();

@@ -180,6 +180,7 @@ TSkinEditForm::TSkinEditForm(Application& app, const TCursors& cursors, QWidget*
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     SetSelectMode(SelectMode::Vertices);
+    Button("Select")->setChecked(true);
     RefreshControls();
 }
 
@@ -582,8 +583,12 @@ void TSkinEditForm::ChooseCursor(Qt::KeyboardModifiers mods) {
 
 bool TSkinEditForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
+        // A key a control does not take travels up to its parents as the same event: it is
+        // handled once, at the focus widget, or at the window when nothing has the focus.
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && isVisible()) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool focusHere = focus && focus->window() == this;
+        if (w && w->window() == this && isVisible() && (focusHere ? w == focus : w == this)) {
             auto* key = static_cast<QKeyEvent*>(event);
             ChooseCursor(key->modifiers());
             if (keyDispatch && keyDispatch(key->key(), key->modifiers())) return true;
