@@ -8,6 +8,7 @@
 #include "render/ImageFiles.h"
 #include "render/Surface.h"
 #include "tests/support/TestSupport.h"
+#include "undo/SkinUndoNodes.h"
 
 namespace velmora::test {
 namespace {
@@ -127,6 +128,26 @@ TEST_F(Skins, ResizeScalesTheMappingAndBlanksEverySkin) {
     for (auto size : {std::pair{0, 64}, std::pair{128, 4097}, std::pair{-3, 5}})
         EXPECT_EQ(editor.ResizeSkinClick(size.first, size.second), 0);
     EXPECT_EQ(Model().skinheight, 64);
+}
+
+TEST_F(Skins, PainterStepsGoWhenTheSkinsChangeSizeOrPlace) {
+    BuildSkins(2, 16, 16);
+    auto paint = std::make_unique<SkinPaintUndoNode>();
+    paint->Init("Paint", &Model(), 1);
+    app.painterUndo.Add(std::move(paint));
+    std::fill(Model().skinPixels[1].begin(), Model().skinPixels[1].end(), uint8_t(9));
+    ASSERT_EQ(editor.ResizeSkinClick(8, 8), 1);
+    EXPECT_EQ(app.painterUndo.NodeCount(), 0);
+    app.painterUndo.StepBack(); // nothing left to put back into the smaller skin
+    EXPECT_EQ(Model().skinPixels[1].size(), 64u);
+
+    paint = std::make_unique<SkinPaintUndoNode>();
+    paint->Init("Paint", &Model(), 1);
+    app.painterUndo.Add(std::move(paint));
+    platform.answers = {velmora::Answer::Yes};
+    app.document.currentSkin = 0;
+    editor.DeleteSkinClick();
+    EXPECT_EQ(app.painterUndo.NodeCount(), 0);
 }
 
 TEST_F(Skins, AWiderImageAsksAndThenChangesTheSizeUnsheared) {

@@ -155,6 +155,26 @@ private slots:
         f.keyDispatch = nullptr;
     }
 
+    void getPositionLaysOutTheSelectedFaces() {
+        TMainForm& w = h.Show(Fixture("mdl/armor.mdl"));
+        TSkinEditForm& f = Open(Fixture("mdl/armor.mdl"));
+        w.Button("Face")->click();
+        for (ModelTriangle& t : h.app->Model().tris)
+            t.selected = 1;
+        h.app->notifier.Post(Notification::SelectionChanged);
+        QVERIFY(f.Action("&Edit/&Get Position from Model...")->isEnabled());
+        GetPositionOptions o;
+        o.view = ProjectionView::Right;
+        QCOMPARE(f.Editor().GetPosition(o), 1);
+        QCOMPARE(f.Action("&Edit/&Undo")->text(), QString("Undo Get Position"));
+        for (int i = 0; i < 10; ++i)
+            f.Button("Zoom In")->click();
+        Shot(f, "skin-armor-getposition");
+        f.Action("&Edit/&Undo")->trigger();
+        for (int i = 0; i < 10; ++i)
+            f.Button("Zoom Out")->click();
+    }
+
     void closingOnlyHides() {
         TSkinEditForm& f = Open(Fixture("mdl/armor.mdl"));
         f.close();
