@@ -614,7 +614,29 @@ void TSkinEditForm::ViewPress(QMouseEvent* e) {
 
 void TSkinEditForm::ViewMove(QMouseEvent* e) {
     ChooseCursor(e->modifiers());
-    editor_.Move(PointerAt(e->position()));
+    QPointF local = e->position();
+    QScreen* screen = view_->screen();
+    if (editor_.state.toolState != ToolState::Idle && screen) {
+        // A drag goes on past the screen's edge: the pointer jumps to the other side, and
+        // that step moves nothing.
+        const QRect g = screen->geometry();
+        const QPoint at = e->globalPosition().toPoint() - g.topLeft();
+        QPoint to = at;
+        if (at.x() >= g.width() - 1)
+            to.setX(2);
+        else if (at.y() >= g.height() - 1)
+            to.setY(2);
+        else if (at.x() <= 0)
+            to.setX(g.width() - 2);
+        else if (at.y() <= 0)
+            to.setY(g.height() - 2);
+        if (to != at && g.width() > 4 && g.height() > 4) {
+            QCursor::setPos(screen, g.topLeft() + to);
+            local += QPointF(to - at);
+            editor_.state.previous = PointerAt(local);
+        }
+    }
+    editor_.Move(PointerAt(local));
 }
 
 void TSkinEditForm::ViewRelease(QMouseEvent* e) {
