@@ -114,6 +114,8 @@ TEST_F(Editor, ClickPicksWithinOnePixelAndAnyMovementMakesABox) {
     editor.UndoClick();
     editor.UndoClick();
     EXPECT_EQ(SelectedSkinVerts(), (std::vector<int>{0, 1, 2}));
+    editor.RedoClick();
+    EXPECT_EQ(SelectedSkinVerts(), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(Editor, FacesArePickedByPointInTriangleAndBoxCorners) {
