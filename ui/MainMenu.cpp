@@ -134,7 +134,7 @@ void TMainForm::BuildMenus() {
     // View.
     const QString V = "&View";
     QMenu* view = bar->addMenu(V);
-    AddItem(view, V, "S&kins...", {}, false);
+    AddItem(view, V, "S&kins...", [this] { SkinsClick(); });
     AddItem(view, V, "Skin &Painter...", {}, false);
     AddItem(view, V, "&Model Properties...", [this] { ModelPropertiesClick(); });
 

@@ -116,6 +116,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     };
     groundPlane_ = new TGroundPlaneForm(this);
     chooseFrame_ = new TChooseFrameForm(this);
+    BuildSkinEditor();
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
@@ -413,10 +414,11 @@ void TMainForm::changeEvent(QEvent* event) {
         // The camera pane shows the skin's own palette when a model brings one.
         TCompleteModel& m = app_.Model();
         TDIBitmap8& cam = surfaces_[std::size_t(int(ViewPane::CameraView))];
-        if (m.num_skins > 0 && !m.isEmpty && m.skinPalettes[0] != cam.rgbPalette &&
-            std::any_of(m.skinPalettes[0].begin(), m.skinPalettes[0].end(),
-                        [](uint8_t b) { return b != 0; })) {
-            cam.SetPalette(m.skinPalettes[0], false);
+        const int skin = std::clamp(app_.document.currentSkin, 0, MaxSkins - 1);
+        const auto& palette = m.skinPalettes[std::size_t(skin)];
+        if (skin < m.num_skins && !m.isEmpty && palette != cam.rgbPalette &&
+            std::any_of(palette.begin(), palette.end(), [](uint8_t b) { return b != 0; })) {
+            cam.SetPalette(palette, false);
             RequestRepaint();
         }
     }

@@ -45,6 +45,7 @@ class TTypeInWindow;
 class TChooseFrameForm;
 class TGroundPlaneForm;
 class TKeyBindings;
+class TSkinEditForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -80,6 +81,9 @@ public:
     // "&Goto Frame...": the frame chooser, then the chosen frame.
     void GotoFrameClick();
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
+    // The skin editor (ui/MainSkins.cpp): "S&kins..." shows it.
+    TSkinEditForm* SkinEditForm() const { return skinEdit_; }
+    void SkinsClick();
     TDragPanel* Group(const QString& title) const;
     QStackedWidget* Pages() const { return pages_; }
     const TCursors& Cursors() const { return cursors_; }
@@ -241,6 +245,8 @@ private:
     TTypeInWindow* typeInWindow_ = nullptr;
     TGroundPlaneForm* groundPlane_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
+    TSkinEditForm* skinEdit_ = nullptr;
+    void BuildSkinEditor();
 
     std::array<QImage, 4> paneImages_;
     std::unique_ptr<TKeyBindings> keys_;
