@@ -48,7 +48,6 @@ namespace velmora {
 
 namespace {
 constexpr int BottomPanelHeight = 46;
-constexpr int SidePanelWidth = 100;
 constexpr int GridSizeMinWidth = 624;
 constexpr int SelectCaptionMinWidth = 540;
 
@@ -113,6 +112,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     };
     groundPlane_ = new TGroundPlaneForm(this);
     chooseFrame_ = new TChooseFrameForm(this);
+    InstallSettings();
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
@@ -243,17 +243,14 @@ bool TMainForm::StartUp() {
     // 1. Settings: the file names of the tables.
     if (loadSettings)
         loadSettings();
-    auto setting = [this](const char* name, const char* fallback) {
-        const auto v = app_.platform.ReadString(name);
-        return v && !v->empty() ? *v : std::string(fallback);
-    };
-    const std::string palFile = setting("PalFile", "QUAKE2.PAL");
-    const std::string lightFile = setting("LightFile", "QUAKE2.LIG");
+    const std::string palFile = settings_.names.palFile;
+    const std::string lightFile = settings_.names.lightFile;
     // 2. The palette; without it the program cannot show anything.
     if (!LoadGlobalPalette(app_.platform, palFile))
         return false;
     for (auto& s : surfaces_)
         s.SetPalette(GlobalPalette(), false);
+    settings_.schemeTracker.Follow(scheme_, GlobalPalette());
     // 3. The camera pane's lighting table.
     LoadOrBuildLightingTable(app_.platform, lightFile,
                              surfaces_[std::size_t(int(ViewPane::CameraView))]);
@@ -423,6 +420,7 @@ void TMainForm::LayoutClient() {
         return;
     const int W = client_->width(), H = client_->height();
     EditorState& ed = app_.editor;
+    const int SidePanelWidth = panelWidth_;
     ed.viewsLeft = SidePanelWidth;
     ed.clientWidth = W;
     ed.clientHeight = H;

@@ -18,6 +18,7 @@
 #include "render/ColourScheme.h"
 #include "render/Surface.h"
 #include "render/ViewState.h"
+#include "settings/Settings.h"
 #include "ui/Cursors.h"
 
 class QAction;
@@ -44,6 +45,7 @@ class TSaveCameraForm;
 class TTypeInWindow;
 class TChooseFrameForm;
 class TGroundPlaneForm;
+class TSettingsForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -118,6 +120,21 @@ public:
     std::function<void()> saveKeyBindings;
     std::function<void()> saveSettings;
 
+    // Settings store and dialog (MainSettings.cpp).
+    TSettingsForm* SettingsForm() const { return settingsForm_; }
+    Settings& StoredSettings() { return settings_; }
+    const ColourScheme& Scheme() const { return scheme_; }
+    void ConfigureClick(); // "&Configure..."
+    // Windows whose placements are stored, by their stored name ("SkinEditForm", ...).
+    void AddPlacementWindow(const QString& name, QWidget* window);
+    // A game palette (a colormap.pcx, a palette.lmp or any 768-byte file) becomes the
+    // program's: copied into the configuration folder, the lighting table rebuilt, every view
+    // redrawn. False, with a message, when it could not be read or stored.
+    bool LoadGamePalette(const QString& file);
+    bool RebuildLightingTable();
+    // Rebuilds the skin painter's paint table; set by the painter.
+    std::function<bool()> rebuildPaintTable;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -167,6 +184,14 @@ private:
     void PaneMove(QMouseEvent* e);
     void PaneRelease(QMouseEvent* e);
     void PaneWheel(QWheelEvent* e);
+
+    // Settings (MainSettings.cpp).
+    void InstallSettings();
+    void LoadAllSettings();
+    void SaveAllSettings();
+    void ApplyAllPreferences();
+    void CollectPreferences();
+    bool ChooseGamePalette();
 
     // Menu handlers.
     void ModelPropertiesClick();
@@ -239,6 +264,11 @@ private:
     TChooseFrameForm* chooseFrame_ = nullptr;
 
     std::array<QImage, 4> paneImages_;
+
+    Settings settings_;
+    TSettingsForm* settingsForm_ = nullptr;
+    QHash<QString, QPointer<QWidget>> placementWindows_;
+    int panelWidth_ = 100; // the side panel's width; the panes start there
 };
 
 } // namespace velmora
