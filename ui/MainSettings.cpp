@@ -135,7 +135,10 @@ void TMainForm::InstallSettings() {
         RequestRepaint();
     };
     settingsForm_->applyPreferences = [this] { ApplyAllPreferences(); };
-    settingsForm_->saveSettings = [this] { SaveAllSettings(); };
+    settingsForm_->saveSettings = [this] {
+        menus_.numLights = settings_.numLights;
+        SaveAllSettings();
+    };
     settingsForm_->loadPalette = [this] { return ChooseGamePalette(); };
     settingsForm_->calculateLighting = [this] { return RebuildLightingTable(); };
     settingsForm_->calculatePaint = [this] { return rebuildPaintTable && rebuildPaintTable(); };
@@ -196,7 +199,6 @@ void TMainForm::SaveAllSettings() {
 
 void TMainForm::ConfigureClick() {
     settingsForm_->exec();
-    menus_.numLights = settings_.numLights;
     RequestAllPanes(app_.view);
     RequestRepaint();
 }

@@ -97,9 +97,14 @@ QIcon UndoTypePicture(UndoKind kind) {
     return QIcon(pm);
 }
 
-QLabel* Lines(const QStringList& lines, QWidget* parent) {
-    auto* label = new QLabel(lines.join("\n"), parent);
+// The lines as written, or run together into one paragraph wrapped to the page.
+QLabel* Lines(const QStringList& lines, QWidget* parent, bool wrap = false) {
+    auto* label = new QLabel(lines.join(wrap ? "" : "\n"), parent);
+    label->setWordWrap(wrap);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    label->setFont(small);
     return label;
 }
 
@@ -115,6 +120,9 @@ TSettingsForm::TSettingsForm(Application& app, Settings& settings, ColourScheme&
     layout->setContentsMargins(4, 4, 4, 4);
     pages_ = new QTabWidget(this);
     pages_->installEventFilter(this);
+    // Five tabs in a 320-pixel dialog: all of them in sight.
+    pages_->setStyleSheet("QTabBar::tab { padding: 3px 2px; }");
+    pages_->setUsesScrollButtons(false);
     pages_->addTab(BuildOptions(), "Options");
     pages_->addTab(BuildDirectories(), "Directories");
     pages_->addTab(BuildColours(), "Colours");
@@ -257,6 +265,9 @@ QWidget* TSettingsForm::BuildDirectories() {
     folderModel_ = new QFileSystemModel(this);
     folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folderModel_->setRootPath(QString());
+    // Folders are read in the background: the list finds the field's folder once it is there.
+    connect(folderModel_, &QFileSystemModel::directoryLoaded, this,
+            [this] { BasePathEdited(basePath_->text()); });
     folders_ = new QTreeView(page);
     folders_->setModel(folderModel_);
     for (int c = 1; c < folderModel_->columnCount(); ++c)
@@ -333,12 +344,9 @@ QWidget* TSettingsForm::BuildLights() {
                         "setting is the number of lights. Shortly will be a multitude of ",
                         "options, such as randomly placing lights, moving them ",
                         "round, and all other light related thingamies."},
-                       page);
-    text->setWordWrap(false);
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidget(text);
-    scroll->setFrameShape(QFrame::NoFrame);
-    v->addWidget(scroll, 1);
+                       page, true);
+    v->addWidget(text);
+    v->addStretch();
     return page;
 }
 
@@ -376,6 +384,7 @@ void TSettingsForm::showEvent(QShowEvent* event) {
 
 void TSettingsForm::Prepare() {
     basePath_->setText(QString::fromStdString(app_.document.basePath));
+    BasePathEdited(basePath_->text());
     picker_->hide();
     for (int i = 0; i < ColourScheme::StoredEntryCount; ++i)
         rememberedColours_[std::size_t(i)] = scheme_.Colour(i);
@@ -394,14 +403,12 @@ void TSettingsForm::Prepare() {
 // ---- undo types ----
 
 void TSettingsForm::PanelToWidgets(const UndoPanel& panel) {
-    showingPanel_ = true;
     limit_->setChecked(panel.limit);
     useMinimum_->setChecked(panel.useMinimum);
     minimum_->setValue(panel.minimum);
     maxCount_->setValue(panel.maxCount);
     maxKb_->setValue(panel.maxKb);
     (panel.byCount ? byCount_ : bySize_)->setChecked(true);
-    showingPanel_ = false;
     EnableLimitControls();
 }
 

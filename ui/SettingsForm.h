@@ -127,7 +127,7 @@ private:
     std::array<int, ColourScheme::StoredEntryCount> rememberedColours_{};
     QString rememberedCfg_, rememberedKey_;
     int clickedSwatch_ = -1;
-    bool showingPanel_ = false;
+    bool movingTree_ = false; // the list follows the field: nothing to write back
 
     QTabWidget* pages_ = nullptr;
     std::array<QToolButton*, UndoKindCount> typeButtons_{};
