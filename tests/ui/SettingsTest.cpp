@@ -2,11 +2,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -79,9 +81,11 @@ private slots:
         Harness h;
         {
             TMainForm& w = h.Show();
+            w.resize(700, 500);
+            QCoreApplication::processEvents();
             w.showMaximized();
             QCoreApplication::processEvents();
-            const bool maximized = w.isMaximized();
+            QVERIFY(w.isMaximized());
             w.MemoForm()->setGeometry(120, 130, 333, 222);
             TSettingsForm& s = *w.SettingsForm();
             s.show();
@@ -102,8 +106,8 @@ private slots:
             w.close();
             const Preferences p = ReadBack(h);
             const WindowPlacement& main = p.placements[0];
-            QCOMPARE(main.maximized, maximized);
-            if (maximized) QVERIFY2(main.width < 1200, "the normal bounds, not the maximized ones");
+            QVERIFY(main.maximized);
+            QCOMPARE(QSize(main.width, main.height), QSize(700, 500)); // the normal bounds
             QCOMPARE(p.placements[2].width, 333);
             QCOMPARE(p.placements[2].height, 222);
             h.window.reset();
@@ -117,7 +121,32 @@ private slots:
         QVERIFY(w.Action("&Options/Show &Grid")->isChecked());
         QCOMPARE(w.MemoForm()->width(), 333);
         QCOMPARE(w.MemoForm()->height(), 222);
-        QCOMPARE(w.isMaximized(), ReadBack(h).placements[0].maximized);
+        QVERIFY(w.isMaximized());
+        QCOMPARE(w.normalGeometry().size(), QSize(700, 500));
+    }
+
+    // Placements from another set of screens and a panel width out of range come back usable.
+    void storedValuesAreBroughtIntoRange() {
+        Harness h;
+        Preferences p;
+        p.placements[0] = {"MainForm", -5000, -5000, 800, 600, false, false, true};
+        p.placements[2] = {"MemoForm", 10, 10, 20000, 20000, false, false, true};
+        p.panelWidth = 400;
+        auto bytes = EncodePreferences(p);
+        // PanelWidth is the last value: 10000 in place of 400.
+        bytes[bytes.size() - 4] = 0x10;
+        bytes[bytes.size() - 3] = 0x27;
+        WriteBytes(
+            h.configDir.filePath("MDL.CFG"),
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        TMainForm& w = h.Show();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(w.geometry().center()), "moved onto the screen");
+        QCOMPARE(w.size(), QSize(800, 600));
+        w.MemoForm()->show();
+        QVERIFY(w.MemoForm()->width() <= screen.width());
+        QVERIFY(w.MemoForm()->height() <= screen.height());
+        QCOMPARE(h.app->editor.viewsLeft, 400);
     }
 
     void theLimitsPanelFollowsTheUndoTypes() {
