@@ -392,6 +392,8 @@ void TSettingsForm::Prepare() {
     palField_->setText(QString::fromStdString(settings_.names.palFile));
     lightField_->setText(QString::fromStdString(settings_.names.lightFile));
     paintField_->setText(QString::fromStdString(settings_.names.paintFile));
+    for (QLineEdit* f : {palField_, lightField_, paintField_})
+        f->setCursorPosition(0);
     if (keyboard_.show) keyboard_.show();
     state_.Begin(app_);
     ShowUndoType();
@@ -505,6 +507,9 @@ void TSettingsForm::LoadPreferencesNowClick() {
     ShowUndoType();
     basePath_->setText(QString::fromStdString(app_.document.basePath));
     RefreshSwatches();
+    // What was loaded stays, whichever button closes the dialog.
+    for (int i = 0; i < ColourScheme::StoredEntryCount; ++i)
+        rememberedColours_[std::size_t(i)] = scheme_.Colour(i);
 }
 
 void TSettingsForm::LoadKeyboardNowClick() {

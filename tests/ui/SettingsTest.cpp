@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,9 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "UiTestSupport.h"
 #include "render/Palette.h"
@@ -217,11 +221,33 @@ private slots:
         QCOMPARE(QString::fromStdString(ReadBack(h).basePath), stored);
     }
 
+    void theFolderListAndTheBasePathFollowEachOther() {
+        Harness h;
+        TMainForm& w = h.Show();
+        TSettingsForm& s = *w.SettingsForm();
+        s.show();
+        QDir(h.programDir.path()).mkpath("baseq2/models");
+        const QString models = h.programDir.filePath("baseq2/models");
+        auto* model = qobject_cast<QFileSystemModel*>(s.FolderTree()->model());
+        QVERIFY(model);
+        s.BasePathField()->setText(models);
+        QTRY_COMPARE(model->filePath(s.FolderTree()->currentIndex()), models);
+        // A text naming no folder leaves the list where it is, without a message.
+        s.BasePathField()->setText(models + "/nothing");
+        QCOMPARE(model->filePath(s.FolderTree()->currentIndex()), models);
+        QVERIFY(h.platform.Messages().empty());
+        // Choosing a folder writes it into the field.
+        s.FolderTree()->setCurrentIndex(model->index(h.programDir.filePath("baseq2")));
+        QCOMPARE(s.BasePathField()->text(), h.programDir.filePath("baseq2"));
+        s.reject();
+    }
+
     void loadNowRefusesWhatItCannotUse() {
         Harness h;
         TMainForm& w = h.Show();
         Preferences good;
         good.panelWidth = 160;
+        good.scheme.SetColour(ColourEntry::Background, 99);
         const auto bytes = EncodePreferences(good);
         const QByteArray file(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
         QByteArray old = file;
@@ -245,7 +271,9 @@ private slots:
         QVERIFY(h.platform.Messages().empty());
         QCOMPARE(h.app->skinUndo.maxSize, 1 << 30);
         QCOMPARE(w.StoredSettings().prefs.panelWidth, 160);
+        QCOMPARE(BackgroundPixel(w), 99); // at once
         s.reject();
+        QCOMPARE(w.Scheme().Colour(ColourEntry::Background), 99); // Cancel keeps what was loaded
         QCOMPARE(s.PreferencesField()->text(), QString("MDL.CFG"));
         // Without a Keyboard page the keyboard file cannot be read.
         s.show();
@@ -348,6 +376,11 @@ private slots:
             if (i == 2) s.ClickSwatch(9);
             QCoreApplication::processEvents();
             s.grab().save(QDir(Shots()).filePath(QString("settings-%1.png").arg(i)));
+            if (auto* scroll = qobject_cast<QScrollArea*>(s.Pages()->currentWidget());
+                scroll && i == 0) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                s.grab().save(QDir(Shots()).filePath("settings-0-files.png"));
+            }
         }
         s.reject();
     }
