@@ -74,7 +74,8 @@ void ApplyPlacement(Cursor c, Preferences& prefs) {
     const auto maximized = c.Byte(), onTop = c.Byte();
     if (!name || !left || !top || !width || !height || !maximized || !onTop) return;
     WindowPlacement* p = prefs.Placement(*name);
-    if (!p) return;
+    // An empty window is one that was never placed (written before it was first shown).
+    if (!p || *width <= 0 || *height <= 0) return;
     p->left = *left;
     p->top = *top;
     p->width = *width;

@@ -182,9 +182,10 @@ void TMainForm::CollectPreferences() {
     prefs.grid = menus_.showGrid;
     prefs.panelWidth = panelWidth_;
     prefs.toolPage = ToolPageLetter(app_.editor.page);
-    // Windows that do not exist here keep what was read for them.
+    // Windows that do not exist here, or were never shown in this run, keep what was read
+    // for them: a window the user has not placed has no placement to keep.
     for (WindowPlacement& p : prefs.placements)
-        if (QWidget* w = placementWindows_.value(Q(p.name))) {
+        if (QWidget* w = placementWindows_.value(Q(p.name)); w && w->windowHandle()) {
             const std::string name = p.name;
             p = PlacementOf(w);
             p.name = name;

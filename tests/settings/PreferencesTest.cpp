@@ -115,6 +115,7 @@ TEST(Preferences, AHandMadeFileReadsToExactlyItsValues) {
     FileBuilder f;
     f.Header()
         .Chunk(33, FileBuilder().Z("skineditform").I(-4).I(5).I(640).I(480).B(1).B(0).bytes)
+        .Chunk(33, FileBuilder().Z("MainForm").I(10).I(10).I(0).I(480).B(0).B(0).bytes)
         .Chunk(34, FileBuilder().I(2).Z("one.md2").Z("two.mdl").bytes)
         .Chunk(35, FileBuilder()
                        .I(3)
@@ -147,7 +148,7 @@ TEST(Preferences, AHandMadeFileReadsToExactlyItsValues) {
     EXPECT_EQ(std::tie(skin.left, skin.top, skin.width, skin.height), std::tuple(-4, 5, 640, 480));
     EXPECT_TRUE(skin.maximized);
     EXPECT_FALSE(skin.stayOnTop);
-    EXPECT_FALSE(read.Placement("MainForm")->loaded);
+    EXPECT_FALSE(read.Placement("MainForm")->loaded) << "an empty placement is none";
     EXPECT_EQ(read.recentCount, 2);
     EXPECT_EQ(read.recentFiles, (std::array<std::string, 5>{"one.md2", "two.mdl", "", "", ""}));
     EXPECT_EQ(read.scheme.Colour(0), 9);

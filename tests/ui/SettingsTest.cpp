@@ -90,6 +90,7 @@ private slots:
             w.showMaximized();
             QCoreApplication::processEvents();
             QVERIFY(w.isMaximized());
+            w.MemoForm()->show();
             w.MemoForm()->setGeometry(120, 130, 333, 222);
             TSettingsForm& s = *w.SettingsForm();
             s.show();
