@@ -142,8 +142,6 @@ void TMainForm::InstallSettings() {
     settingsForm_->loadPalette = [this] { return ChooseGamePalette(); };
     settingsForm_->calculateLighting = [this] { return RebuildLightingTable(); };
     settingsForm_->calculatePaint = [this] { return rebuildPaintTable && rebuildPaintTable(); };
-    loadSettings = [this] { LoadAllSettings(); };
-    saveSettings = [this] { SaveAllSettings(); };
 }
 
 void TMainForm::AddPlacementWindow(const QString& name, QWidget* window) {

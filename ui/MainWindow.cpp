@@ -240,7 +240,8 @@ void TMainForm::FirstShow() {
 }
 
 bool TMainForm::StartUp() {
-    // 1. Settings: the file names of the tables.
+    // 1. Settings: the file names of the tables, the preferences; then whatever plugs in.
+    LoadAllSettings();
     if (loadSettings)
         loadSettings();
     const std::string palFile = settings_.names.palFile;
@@ -307,6 +308,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     for (TDragPanel* g : groups_)
         if (g->IsFloating())
             g->Dock();
+    if (painting_) // settings never loaded are not written over the user's
+        SaveAllSettings();
     if (saveSettings)
         saveSettings();
     event->accept();

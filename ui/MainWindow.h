@@ -114,8 +114,9 @@ public:
 
     // Offered every key press before the window's own keys; the key bindings plug in here.
     std::function<int(int qtKey, Qt::KeyboardModifiers mods)> keyDispatch;
-    // Start-up step 1 (before the palette is read) and the two writes of the close; the
-    // settings store and the key bindings plug in here.
+    // Start-up step 1 (after the settings store, before the palette is read) and the two
+    // writes of the close (the second after the settings store's); the command table and
+    // the key bindings plug in here.
     std::function<void()> loadSettings;
     std::function<void()> saveKeyBindings;
     std::function<void()> saveSettings;
