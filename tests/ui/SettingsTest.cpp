@@ -79,6 +79,12 @@ private slots:
         QCOMPARE(h.platform.Messages(), std::vector<std::string>{});
     }
 
+    void aWindowClosedBeforeItsStartUpWritesNoSettings() {
+        Harness h;
+        h.Make().close();
+        QVERIFY(!QFile::exists(h.configDir.filePath("MDL.CFG")));
+    }
+
     // A user moves the windows, changes a colour, the base path and the limits, quits and
     // starts again: everything comes back.
     void whatIsLeftComesBackAtTheNextStart() {
