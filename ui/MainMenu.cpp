@@ -218,7 +218,7 @@ void TMainForm::BuildMenus() {
         RequestRepaint();
     });
     options->addSeparator();
-    AddItem(options, O, "&Configure...", {}, false);
+    AddItem(options, O, "&Configure...", [this] { ConfigureClick(); });
 
     // Tools.
     const QString T = "&Tools";

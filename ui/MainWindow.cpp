@@ -51,7 +51,6 @@ namespace velmora {
 
 namespace {
 constexpr int BottomPanelHeight = 46;
-constexpr int SidePanelWidth = 100;
 constexpr int GridSizeMinWidth = 624;
 constexpr int SelectCaptionMinWidth = 540;
 
@@ -117,6 +116,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     groundPlane_ = new TGroundPlaneForm(this);
     chooseFrame_ = new TChooseFrameForm(this);
     BuildSkinEditor();
+    InstallSettings();
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
@@ -250,20 +250,18 @@ void TMainForm::FirstShow() {
 }
 
 bool TMainForm::StartUp() {
-    // 1. Settings: the file names of the tables.
+    // 1. Settings: the file names of the tables, the preferences; then whatever plugs in.
+    LoadAllSettings();
     if (loadSettings)
         loadSettings();
-    auto setting = [this](const char* name, const char* fallback) {
-        const auto v = app_.platform.ReadString(name);
-        return v && !v->empty() ? *v : std::string(fallback);
-    };
-    const std::string palFile = setting("PalFile", "QUAKE2.PAL");
-    const std::string lightFile = setting("LightFile", "QUAKE2.LIG");
+    const std::string palFile = settings_.names.palFile;
+    const std::string lightFile = settings_.names.lightFile;
     // 2. The palette; without it the program cannot show anything.
     if (!LoadGlobalPalette(app_.platform, palFile))
         return false;
     for (auto& s : surfaces_)
         s.SetPalette(GlobalPalette(), false);
+    settings_.schemeTracker.Follow(scheme_, GlobalPalette());
     // 3. The camera pane's lighting table.
     LoadOrBuildLightingTable(app_.platform, lightFile,
                              surfaces_[std::size_t(int(ViewPane::CameraView))]);
@@ -320,6 +318,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     for (TDragPanel* g : groups_)
         if (g->IsFloating())
             g->Dock();
+    if (painting_) // settings never loaded are not written over the user's
+        SaveAllSettings();
     if (saveSettings)
         saveSettings();
     event->accept();
@@ -434,6 +434,7 @@ void TMainForm::LayoutClient() {
         return;
     const int W = client_->width(), H = client_->height();
     EditorState& ed = app_.editor;
+    const int SidePanelWidth = panelWidth_;
     ed.viewsLeft = SidePanelWidth;
     ed.clientWidth = W;
     ed.clientHeight = H;

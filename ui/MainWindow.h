@@ -18,6 +18,7 @@
 #include "render/ColourScheme.h"
 #include "render/Surface.h"
 #include "render/ViewState.h"
+#include "settings/Settings.h"
 #include "ui/Cursors.h"
 
 class QAction;
@@ -46,6 +47,7 @@ class TChooseFrameForm;
 class TGroundPlaneForm;
 class TKeyBindings;
 class TSkinEditForm;
+class TSettingsForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -117,13 +119,29 @@ public:
 
     // Offered every key press before the window's own keys; the key bindings plug in here.
     std::function<int(int qtKey, Qt::KeyboardModifiers mods)> keyDispatch;
-    // Start-up step 1 (before the palette is read) and the two writes of the close; the
-    // settings store and the key bindings plug in here.
+    // Start-up step 1 (after the settings store, before the palette is read) and the two
+    // writes of the close (the second after the settings store's); the command table and
+    // the key bindings plug in here.
     std::function<void()> loadSettings;
     std::function<void()> saveKeyBindings;
     std::function<void()> saveSettings;
     // The command table and the live key bindings (MainKeys.cpp).
     TKeyBindings& KeyBindings() { return *keys_; }
+
+    // Settings store and dialog (MainSettings.cpp).
+    TSettingsForm* SettingsForm() const { return settingsForm_; }
+    Settings& StoredSettings() { return settings_; }
+    const ColourScheme& Scheme() const { return scheme_; }
+    void ConfigureClick(); // "&Configure..."
+    // Windows whose placements are stored, by their stored name ("SkinEditForm", ...).
+    void AddPlacementWindow(const QString& name, QWidget* window);
+    // A game palette (a colormap.pcx, a palette.lmp or any 768-byte file) becomes the
+    // program's: copied into the configuration folder, the lighting table rebuilt, every view
+    // redrawn. False, with a message, when it could not be read or stored.
+    bool LoadGamePalette(const QString& file);
+    bool RebuildLightingTable();
+    // Rebuilds the skin painter's paint table; set by the painter.
+    std::function<bool()> rebuildPaintTable;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -175,6 +193,14 @@ private:
     void PaneMove(QMouseEvent* e);
     void PaneRelease(QMouseEvent* e);
     void PaneWheel(QWheelEvent* e);
+
+    // Settings (MainSettings.cpp).
+    void InstallSettings();
+    void LoadAllSettings();
+    void SaveAllSettings();
+    void ApplyAllPreferences();
+    void CollectPreferences();
+    bool ChooseGamePalette();
 
     // Menu handlers.
     void ModelPropertiesClick();
@@ -250,6 +276,11 @@ private:
 
     std::array<QImage, 4> paneImages_;
     std::unique_ptr<TKeyBindings> keys_;
+
+    Settings settings_;
+    TSettingsForm* settingsForm_ = nullptr;
+    QHash<QString, QPointer<QWidget>> placementWindows_;
+    int panelWidth_ = 100; // the side panel's width; the panes start there
 };
 
 } // namespace velmora
