@@ -374,7 +374,7 @@ PaintPlan FormPaint(ViewState& view, bool animating) {
         plan.renderOrder.push_back(ViewPane::CameraView);
     }
     plan.blit = view.redraw;
-    RequestAllPanes(view);
+    ResetRedraw(view);
     return plan;
 }
 

@@ -37,8 +37,12 @@ struct ViewState {
     float distance = 80.0f;
     float focalLength = 200.0f;
 
-    // Indexed by ViewPane: render that pane at the next repaint.
+    // The one record of repaint requests, indexed by ViewPane: the panes the next paint
+    // renders. The paint resets it to every pane. The first request after a paint narrows it to
+    // what that request asks for; later requests add to it, so a camera-only request never
+    // cancels an earlier request for every pane.
     std::array<bool, 4> redraw{true, true, true, true};
+    bool redrawAsked = false; // a request has been made since the last paint
     // True while the camera pane is being rendered; the playback timer skips a tick then.
     bool rendering = false;
 
@@ -78,8 +82,13 @@ std::string DecreaseGridSize(ViewState& view);
 // The shortest decimal text that reads back as the same float ("16", "2.5").
 std::string GridSizeText(float size);
 
-// Redraw requests: every pane, or only the camera pane (render-mode changes, orbiting).
+// Redraw requests: every pane, the camera pane (render-mode changes, orbiting), or one pane
+// (a selection box being dragged in it).
 void RequestAllPanes(ViewState& view);
 void RequestCameraOnly(ViewState& view);
+void RequestPane(ViewState& view, ViewPane pane);
+// Run by the paint once it has taken the requests: the next paint renders every pane unless
+// a request narrows it.
+void ResetRedraw(ViewState& view);
 
 } // namespace velmora

@@ -13,7 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/CameraPane.h"
+#include "editor/CameraPane.h"
 #include "ui/ChooseFrameForm.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"

@@ -97,16 +97,8 @@ void TMainForm::BuildMenus() {
     // Edit.
     const QString Ed = "&Edit";
     QMenu* edit = bar->addMenu(Ed);
-    AddItem(edit, Ed, "&Undo", [this] {
-        UndoClick(app_);
-        RefreshStatusCounts();
-        RequestRepaint();
-    }, false);
-    AddItem(edit, Ed, "&Redo", [this] {
-        RedoClick(app_);
-        RefreshStatusCounts();
-        RequestRepaint();
-    }, false);
+    AddItem(edit, Ed, "&Undo", [this] { UndoClick(app_); }, false);
+    AddItem(edit, Ed, "&Redo", [this] { RedoClick(app_); }, false);
     edit->addSeparator();
     AddItem(edit, Ed, "&Copy Selected", {}, false);
     AddItem(edit, Ed, "&Paste", {}, false);
@@ -125,11 +117,7 @@ void TMainForm::BuildMenus() {
         {"Select C&onnected", &SelectConnectedClick},
         {"Select &Touching", &SelectTouchingClick}};
     for (const auto& [caption, handler] : selects)
-        AddItem(edit, Ed, caption, [this, h = handler] {
-            h(app_);
-            RefreshStatusCounts();
-            RequestRepaint();
-        });
+        AddItem(edit, Ed, caption, [this, h = handler] { h(app_); });
 
     // View.
     const QString V = "&View";

@@ -205,12 +205,7 @@ void TMainForm::BuildSidePanel() {
                  {"UnHide All", "Unhides All Vertices/Faces", &UnhideAllClick}};
     for (const auto& [caption, hint, handler] : hides) {
         auto* b = MakeButton(caption, hint);
-        connect(b, &QToolButton::clicked, this, [this, h = handler] {
-            h(app_);
-            RefreshStatusCounts();
-            RequestAllPanes(app_.view);
-            RequestRepaint();
-        });
+        connect(b, &QToolButton::clicked, this, [this, h = handler] { h(app_); });
         visibility->Body()->addWidget(b);
     }
     auto* camera = group("Camera", "Camera", SidePage::View);

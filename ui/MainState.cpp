@@ -66,7 +66,6 @@ void TMainForm::ToolButtonClick(ToolButton button) {
     } else {
         app_.editor.toolState = ToolState::Idle;
         ChooseCursor(0);
-        RequestAllPanes(app_.view);
         RequestRepaint();
     }
 }
@@ -94,7 +93,6 @@ void TMainForm::SetPage(SidePage page) {
     }
     SyncToolButtons();
     ChooseCursor(0);
-    RequestAllPanes(app_.view);
     RequestRepaint();
 }
 
@@ -110,9 +108,6 @@ void TMainForm::SetSelectMode(SelectMode mode) {
         g->setVisible(mode == SelectMode::Faces);
     if (TDragPanel* g = Group("Vertex Mod."); g && !g->IsFloating())
         g->setVisible(mode != SelectMode::Faces);
-    RefreshStatusCounts();
-    RequestAllPanes(app_.view);
-    RequestRepaint();
 }
 
 void TMainForm::RefreshStatusCounts() {
@@ -205,7 +200,6 @@ void TMainForm::GotoFrame(int frame, bool withReference) {
     m.UpdateNormals();
     RefreshFrameLabels();
     RefreshStatusCounts();
-    RequestAllPanes(app_.view);
     RequestRepaint();
 }
 

@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "editor/CameraPane.h"
 #include "editor/EditCommands.h"
 #include "editor/Selection.h"
 #include "formats/Md2.h"
@@ -31,9 +32,9 @@
 #include "formats/ModelFiles.h"
 #include "render/OrthoView.h"
 #include "render/Palette.h"
+#include "render/ViewPaint.h"
 #include "ui/AboutBox.h"
 #include "ui/ChooseFrameForm.h"
-#include "ui/CameraPane.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
 #include "ui/KeyCodes.h"
@@ -108,7 +109,6 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     typeInWindow_->onApply = [this] {
         ApplyTypeIn(app_, typeIn_);
         RefreshStatusCounts();
-        RequestAllPanes(app_.view);
         RequestRepaint();
     };
     groundPlane_ = new TGroundPlaneForm(this);
@@ -183,7 +183,10 @@ void TMainForm::ConnectNotifications() {
             });
         }
     } n{app_.notifier, alive_};
+    // RepaintViews asks for every pane; RepaintPanes for those the logic marked in the view
+    // state. Either way the paint renders the marked panes and resets the marks.
     n.Connect(Notification::RepaintViews, [this] { RequestRepaint(); });
+    n.Connect(Notification::RepaintPanes, [this] { UpdatePanes(); });
     n.Connect(Notification::RefreshTitle, [this] { RefreshTitle(); });
     n.Connect(Notification::RefreshFrameLabels, [this] { RefreshFrameLabels(); });
     // Playback's state is the editor's flag (undo and redo read it); the button mirrors it.
@@ -368,7 +371,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             mode.isValid() && me->button() == Qt::RightButton) {
             ModeButtonRightPress(app_, SelectMode(mode.toInt()));
             RefreshStatusCounts();
-            RequestAllPanes(app_.view);
             RequestRepaint();
             return true;
         }
@@ -449,45 +451,40 @@ void TMainForm::ResizeSurfaces() {
         surfaces_[std::size_t(i)].SetSize(std::max(1, r.width), std::max(1, r.height));
     }
     paneArea_->ClearPanes();
-    RequestAllPanes(app_.view);
     RequestRepaint();
 }
 
 void TMainForm::RequestRepaint() {
-    // Requests made before the next paint add up: a camera-only request must not cancel an
-    // earlier request for every pane.
-    for (int i = 0; i < 4; ++i)
-        if (app_.view.redraw[std::size_t(i)])
-            pendingPanes_ |= PaneBit(ViewPane(i));
-    if (paneArea_)
-        paneArea_->update();
+    RequestAllPanes(app_.view);
+    UpdatePanes();
 }
 
-void TMainForm::GatherRenderOptions() {
-    menus_.selectMode = uint8_t(app_.editor.selectMode);
+void TMainForm::UpdatePanes() {
+    // Qt folds the updates before a paint into one.
+    if (paneArea_) paneArea_->update();
 }
 
 void TMainForm::SetRenderMode(RenderMode mode) {
     menus_.mode3D = mode;
     RequestCameraOnly(app_.view);
-    RequestRepaint();
+    UpdatePanes();
 }
 
 void TMainForm::RenderAndBlit() {
     if (!painting_)
         return;
-    GatherRenderOptions();
-    if (pendingPanes_ != 0)
-        for (int i = 0; i < 4; ++i)
-            app_.view.redraw[std::size_t(i)] = (pendingPanes_ & PaneBit(ViewPane(i))) != 0;
-    pendingPanes_ = 0;
-    const PaintPlan plan = FormPaint(app_.view, app_.editor.playing);
-    for (ViewPane p : plan.renderOrder)
-        RenderPane(p);
+    menus_.selectMode = uint8_t(app_.editor.selectMode);
+    PaneSurfaces targets{};
+    for (std::size_t i = 0; i < 4; ++i)
+        targets[i] = &surfaces_[i];
+    const PaintResult painted = PaintViews(app_.view, app_.editor.playing, targets, app_.Model(),
+                                           menus_, scheme_, CameraSceneFor(app_), app_.projected);
+    if (painted.plan.render[std::size_t(int(ViewPane::CameraView))])
+        debugLabel_->setText(QString::number(painted.cameraTime));
     const PaneLayout l = app_.editor.Layout();
     for (int i = 0; i < 4; ++i) {
         const PaneRect r = l.Rect(ViewPane(i));
-        if (plan.blit[std::size_t(i)] || paneImages_[std::size_t(i)].isNull())
+        if (painted.plan.blit[std::size_t(i)] || paneImages_[std::size_t(i)].isNull())
             paneImages_[std::size_t(i)] = SurfaceToImage(surfaces_[std::size_t(i)]);
         paneArea_->SetPane(i, paneImages_[std::size_t(i)], QPoint(r.x - l.left, r.y));
     }
@@ -495,41 +492,6 @@ void TMainForm::RenderAndBlit() {
     timeBar_->setMaximum(std::max(0, app_.Model().num_frames - 1));
     timeBar_->setValue(app_.document.currentFrame);
     timeBar_->blockSignals(false);
-}
-
-void TMainForm::RenderPane(ViewPane pane) {
-    TDIBitmap8& s = surfaces_[std::size_t(int(pane))];
-    const TCompleteModel& m = app_.Model();
-    const EditorState& ed = app_.editor;
-    ToolOverlay overlay;
-    switch (ed.toolState) {
-    case ToolState::BoxSelect:
-    case ToolState::BoxDeselect:
-        overlay.kind = OverlayKind::SelectBox;
-        overlay.pane = ed.dragView;
-        break;
-    case ToolState::CreateVertex:
-        overlay.kind = OverlayKind::CreateVertex;
-        break;
-    case ToolState::BuildFaceSecond:
-        overlay.kind = OverlayKind::BuildFaceSecond;
-        overlay.pane = ed.buildFaceView;
-        break;
-    case ToolState::BuildFaceThird:
-        overlay.kind = OverlayKind::BuildFaceThird;
-        overlay.pane = ed.buildFaceView;
-        break;
-    default:
-        break;
-    }
-    overlay.anchor = ed.anchor;
-    overlay.release = ed.release;
-    for (int i = 0; i < 3; ++i)
-        overlay.corners[i] = ed.faceCorners[i];
-    if (pane == ViewPane::CameraView)
-        debugLabel_->setText(QString::number(RenderCamera(s, app_, menus_, scheme_, overlay)));
-    else
-        RenderOrthoPane(s, pane, m, app_.view, OrthoOptionsFrom(menus_), scheme_, overlay);
 }
 
 void TMainForm::OpenDroppedFiles(const QStringList& files) {

@@ -105,6 +105,7 @@ public:
     void RefreshFrameLabels();
     void RefreshTitle();
     void RefreshRecentMenu();
+    // Every pane at the next paint (the RepaintViews handler).
     void RequestRepaint();
     void MeasureKey();                // F9
     // Opens the first of the dropped files (also used by drop events).
@@ -153,9 +154,9 @@ private:
     void SyncToolButtons();
     void ChooseCursor(uint8_t modifiers);
     void ApplyRouterResult(const RouterResult& r);
+    // Schedules a paint of the panes marked in the view state (the RepaintPanes handler).
+    void UpdatePanes();
     void RenderAndBlit();
-    void RenderPane(ViewPane pane);
-    void GatherRenderOptions();
     void SetRenderMode(RenderMode mode);
     void AfterDocumentChange();
     void UpdateAnimationList();
@@ -188,7 +189,6 @@ private:
     bool shownOnce_ = false;
     bool startupFailed_ = false;
     int exitCode_ = 0;
-    uint8_t pendingPanes_ = AllPanes; // panes asked for since the last paint
 
     // Widgets.
     QWidget* client_ = nullptr;

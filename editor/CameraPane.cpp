@@ -1,22 +1,47 @@
-#include "ui/CameraPane.h"
+#include "editor/CameraPane.h"
 
 #include "editor/Application.h"
 #include "render/CameraAnimation.h"
-#include "render/CameraView.h"
 #include "render/ColourScheme.h"
 #include "render/Surface.h"
 
 namespace velmora {
 
-int RenderCamera(TDIBitmap8& surface, Application& app, const ViewMenus& menus,
-                  const ColourScheme& scheme, const ToolOverlay& overlay) {
-    const RenderOptions options = GatherRenderOptions(menus, app.view);
+ToolOverlay ToolOverlayFor(const EditorState& ed) {
+    ToolOverlay overlay;
+    switch (ed.toolState) {
+    case ToolState::BoxSelect:
+    case ToolState::BoxDeselect:
+        overlay.kind = OverlayKind::SelectBox;
+        overlay.pane = ed.dragView;
+        break;
+    case ToolState::CreateVertex:
+        overlay.kind = OverlayKind::CreateVertex;
+        break;
+    case ToolState::BuildFaceSecond:
+        overlay.kind = OverlayKind::BuildFaceSecond;
+        overlay.pane = ed.buildFaceView;
+        break;
+    case ToolState::BuildFaceThird:
+        overlay.kind = OverlayKind::BuildFaceThird;
+        overlay.pane = ed.buildFaceView;
+        break;
+    default:
+        break;
+    }
+    overlay.anchor = ed.anchor;
+    overlay.release = ed.release;
+    for (int i = 0; i < 3; ++i)
+        overlay.corners[i] = ed.faceCorners[i];
+    return overlay;
+}
+
+CameraScene CameraSceneFor(const Application& app) {
     CameraScene scene;
     scene.referenceModel = app.document.referenceModel;
     scene.skinIndex = 0;
-    scene.overlay = overlay;
-    scene.view = &app.view;
-    return RenderCameraPane(surface, app.Model(), options, scheme, scene, app.projected);
+    scene.overlay = ToolOverlayFor(app.editor);
+    return scene;
 }
 
 void ExportCameraAnimation(Application& app, const ViewMenus& menus, const ColourScheme& scheme,
@@ -35,8 +60,7 @@ void ExportCameraAnimation(Application& app, const ViewMenus& menus, const Colou
     const CameraAnimationResult result = ExportCameraAnimation(
         app.Model(), app.document.currentFrame, request, cameraSurface.shadeTable, scheme);
     app.platform.SetBusy(false);
-    if (!result.error.empty())
-        app.platform.ShowError(result.error);
+    if (!result.error.empty()) app.platform.ShowError(result.error);
 }
 
 } // namespace velmora
