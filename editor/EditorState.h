@@ -1,7 +1,8 @@
 #pragma once
-// The main window's editing state: current frame, tool state machine, selection mode, drag
+// The main window's editing state: tool state machine, selection mode, drag
 // anchors and the state of the controls the editing logic reads (tool buttons, restrict toggles,
-// Effect Range, "O", pane layout). The window owns one; the logic reads and writes it directly.
+// Effect Range, "O", pane layout). The application object holds it; the window mirrors it
+// into its widgets.
 
 #include <cstdint>
 #include <string>
@@ -75,8 +76,6 @@ struct PaneLayout {
     ViewPane PaneAt(int x, int y) const;
 };
 
-// The current frame is DocumentState::currentFrame (formats/), the one place the file commands,
-// the frame commands and the editor all read; EditorState does not keep a second copy.
 struct EditorState {
     // Editing state (the main window's record).
     ToolState toolState = ToolState::Idle;
@@ -89,8 +88,6 @@ struct EditorState {
     Vector3 idleCursor;      // model point under the pointer while idle
     int32_t lastPointerX = 0, lastPointerY = 0;
     AxisMode axisMode = AxisMode::View;
-    // The modified flag and the file name are the document's (formats' DocumentState) and are
-    // kept there only, so the caption and the close question never disagree with the file.
     float splitX = 0.5f, splitY = 0.5f;
     int32_t viewsLeft = 100;
     ToolButton currentTool = ToolButton::None;

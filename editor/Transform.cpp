@@ -261,14 +261,6 @@ bool ParseDecimal(const std::string& text, double& value) {
     return true;
 }
 
-std::string FormatGeneral(double value, int digits) {
-    if (value == 0)
-        value = 0; // no "-0"
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
-    return buf;
-}
-
 namespace {
 bool ReadFields(Application& app, const std::array<std::string, 3>& fields, double out[3]) {
     for (int i = 0; i < 3; ++i)

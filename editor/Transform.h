@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/EditorState.h"
+#include "model/NumberText.h"
 
 namespace velmora {
 
@@ -61,7 +62,5 @@ bool SetGroundPlane(Application& app, const std::string& text);
 // Parses a decimal number as the type-in fields read it; false for text that is not a finite
 // number.
 bool ParseDecimal(const std::string& text, double& value);
-// General format with the given significant digits ("1.5", "-0.25", "1e+06").
-std::string FormatGeneral(double value, int digits);
 
 } // namespace velmora

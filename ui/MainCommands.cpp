@@ -18,14 +18,11 @@
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ModelPropForm.h"
+#include "ui/QtText.h"
 #include "ui/SaveCameraForm.h"
 #include "ui/TypeInWindow.h"
 
 namespace velmora {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-} // namespace
 
 void TMainForm::ModelPropertiesClick() {
     QStringList lines;

@@ -18,13 +18,12 @@
 #include "ui/DragPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/MemoForm.h"
+#include "ui/QtText.h"
 #include "ui/TypeInWindow.h"
 
 namespace velmora {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // A number as the read-outs show it: general format, 4 significant digits.
 QString General4(double v) { return QString::fromStdString(FormatGeneral(v, 4)); }
 

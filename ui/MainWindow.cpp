@@ -41,6 +41,7 @@
 #include "ui/MemoForm.h"
 #include "ui/ModelPropForm.h"
 #include "ui/PaneArea.h"
+#include "ui/QtText.h"
 #include "ui/SaveCameraForm.h"
 #include "ui/SurfaceImage.h"
 #include "ui/TypeInWindow.h"
@@ -52,9 +53,6 @@ constexpr int BottomPanelHeight = 46;
 constexpr int SidePanelWidth = 100;
 constexpr int GridSizeMinWidth = 624;
 constexpr int SelectCaptionMinWidth = 540;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 } // namespace
 
 // Binds an undo list to its Edit menu item.
@@ -244,8 +242,6 @@ void TMainForm::FirstShow() {
 
 bool TMainForm::StartUp() {
     // 1. Settings: the file names of the tables.
-    if (loadSettings)
-        loadSettings();
     auto setting = [this](const char* name, const char* fallback) {
         const auto v = app_.platform.ReadString(name);
         return v && !v->empty() ? *v : std::string(fallback);
@@ -289,8 +285,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (saveKeyBindings)
-        saveKeyBindings();
     if (app_.document.modified) {
         const Answer a = app_.platform.AskYesNoCancel("Save Changes",
                                                       "Do you wish to save your changes?");
@@ -313,8 +307,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     for (TDragPanel* g : groups_)
         if (g->IsFloating())
             g->Dock();
-    if (saveSettings)
-        saveSettings();
     event->accept();
 }
 
@@ -529,8 +521,6 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (keyDispatch)
-        keyDispatch(event->key(), mods);
     const bool plain = (mods & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) == 0;
     if (plain && event->key() == Qt::Key_F9)
         MeasureKey();

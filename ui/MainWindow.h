@@ -111,14 +111,6 @@ public:
     // Opens the first of the dropped files (also used by drop events).
     void OpenDroppedFiles(const QStringList& files);
 
-    // Offered every key press before the window's own keys; the key bindings plug in here.
-    std::function<int(int qtKey, Qt::KeyboardModifiers mods)> keyDispatch;
-    // Start-up step 1 (before the palette is read) and the two writes of the close; the
-    // settings store and the key bindings plug in here.
-    std::function<void()> loadSettings;
-    std::function<void()> saveKeyBindings;
-    std::function<void()> saveSettings;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
