@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/SelectMode.h"
 #include "model/VectorMath.h"
 
 namespace velmora {
@@ -30,8 +31,6 @@ enum class ToolState {
     AssignVerts,
     ResizeViews,
 };
-
-enum class SelectMode : uint8_t { Vertices = 0, Faces = 1, Bones = 2 };
 
 // The latching tool buttons. The first eight share the tool-button memory (current and previous
 // button); "Create Vertex" and "Build Face" latch on their own on the Create page.

@@ -7,14 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "model/SelectMode.h"
 #include "model/VectorMath.h"
 
 namespace velmora {
 
-// The views read the main window's select mode as its number: 0 vertices, 1 faces, 2 bones.
-inline constexpr uint8_t SelectVertices = 0;
-inline constexpr uint8_t SelectFaces = 1;
-inline constexpr uint8_t SelectBones = 2;
+// Short names of the select modes in the renderers.
+inline constexpr SelectMode SelectVertices = SelectMode::Vertices;
+inline constexpr SelectMode SelectFaces = SelectMode::Faces;
+inline constexpr SelectMode SelectBones = SelectMode::Bones;
 
 // Zoom (pixels per model unit) is kept inside this range so that endless zooming never
 // reaches zero (PaneToWorld divides by it) or infinity.
@@ -62,7 +63,7 @@ struct ViewMenus {
     bool showOrigin = false;                   // "Show &Origin"
     bool vertexTicks = false;                  // "&Vertices Ticks"
     uint8_t normals = 0;                       // "&Show Normals": 0 none, 1 selected faces, 2 all
-    uint8_t selectMode = SelectVertices;       // the main window's select mode
+    SelectMode selectMode = SelectMode::Vertices; // the main window's select mode
     int numLights = 3;                         // setting "Number of Lights", 1..3
 };
 

@@ -97,7 +97,7 @@ void TMainForm::SetPage(SidePage page) {
 
 void TMainForm::SetSelectMode(SelectMode mode) {
     ModeButtonClick(app_, mode);
-    menus_.selectMode = uint8_t(mode);
+    menus_.selectMode = mode;
     const char* names[] = {"Mode Vertex", "Mode Face", "Mode Bones"};
     for (int i = 0; i < 3; ++i)
         if (QToolButton* b = Button(names[i]))
@@ -173,12 +173,12 @@ void TMainForm::AfterDocumentChange() {
 }
 
 void TMainForm::FitAllClick() {
-    FitAll(app_.view, app_.Model(), uint8_t(app_.editor.selectMode), Extents());
+    FitAll(app_.view, app_.Model(), app_.editor.selectMode, Extents());
     RequestRepaint();
 }
 
 void TMainForm::FitSelectedClick() {
-    FitSelected(app_.view, app_.Model(), uint8_t(app_.editor.selectMode), Extents());
+    FitSelected(app_.view, app_.Model(), app_.editor.selectMode, Extents());
     RequestRepaint();
 }
 

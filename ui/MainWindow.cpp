@@ -465,7 +465,7 @@ void TMainForm::SetRenderMode(RenderMode mode) {
 void TMainForm::RenderAndBlit() {
     if (!painting_)
         return;
-    menus_.selectMode = uint8_t(app_.editor.selectMode);
+    menus_.selectMode = app_.editor.selectMode;
     PaneSurfaces targets{};
     for (std::size_t i = 0; i < 4; ++i)
         targets[i] = &surfaces_[i];
