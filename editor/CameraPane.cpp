@@ -36,11 +36,11 @@ ToolOverlay ToolOverlayFor(const EditorState& ed) {
     return overlay;
 }
 
-CameraScene CameraSceneFor(const Application& app) {
+CameraScene CameraSceneFor(const DocumentState& document, const EditorState& editor) {
     CameraScene scene;
-    scene.referenceModel = app.document.referenceModel;
+    scene.referenceModel = document.referenceModel;
     scene.skinIndex = 0;
-    scene.overlay = ToolOverlayFor(app.editor);
+    scene.overlay = ToolOverlayFor(editor);
     return scene;
 }
 

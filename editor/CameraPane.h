@@ -12,6 +12,7 @@ namespace velmora {
 class Application;
 class ColourScheme;
 class TDIBitmap8;
+struct DocumentState;
 struct EditorState;
 struct ViewMenus;
 
@@ -19,7 +20,7 @@ struct ViewMenus;
 // the edges of a face being built.
 ToolOverlay ToolOverlayFor(const EditorState& editor);
 // The camera pane's scene: the shown reference model, skin 0 and the tool's overlay.
-CameraScene CameraSceneFor(const Application& app);
+CameraScene CameraSceneFor(const DocumentState& document, const EditorState& editor);
 // Renders the animation range from..to at `fps` into numbered BMP files through the camera
 // pane's camera and render options. A refused request is reported through the platform.
 void ExportCameraAnimation(Application& app, const ViewMenus& menus, const ColourScheme& scheme,

@@ -328,14 +328,15 @@ RouterResult PointerRouter::Release(const PointerEvent& ev) {
     case ToolState::ClickDeselect: {
         const PaneRect rect = e.Layout().Rect(e.dragView);
         e.release = PointerToModel(e.dragView, ev.x, ev.y, e.anchor);
-        auto marks = PickClick(app_, e.dragView, ev.x - rect.x, ev.y - rect.y);
+        auto marks =
+            PickClick(PickInputFor(app_, e.dragView), e.dragView, ev.x - rect.x, ev.y - rect.y);
         MergePick(app_, marks, e.toolState == ToolState::ClickDeselect);
         break;
     }
     case ToolState::BoxSelect:
     case ToolState::BoxDeselect: {
         e.release = PointerToModel(e.dragView, ev.x, ev.y, e.anchor);
-        auto marks = PickBox(app_, e.dragView, e.anchor, e.release);
+        auto marks = PickBox(PickInputFor(app_, e.dragView), e.dragView, e.anchor, e.release);
         MergePick(app_, marks, e.toolState == ToolState::BoxDeselect);
         break;
     }

@@ -45,7 +45,7 @@ void TMainForm::ExportClick(bool md2) {
 void TMainForm::SaveCameraAnimationClick() { saveCamera_->exec(); }
 
 void TMainForm::GroundPlaneClick() {
-    groundPlane_->Field()->setText(QString::fromStdString(GroundPlaneText(app_)));
+    groundPlane_->Field()->setText(QString::fromStdString(GroundPlaneText(app_.view)));
     groundPlane_->Field()->selectAll();
     if (groundPlane_->exec() != QDialog::Accepted)
         return;

@@ -469,8 +469,9 @@ void TMainForm::RenderAndBlit() {
     PaneSurfaces targets{};
     for (std::size_t i = 0; i < 4; ++i)
         targets[i] = &surfaces_[i];
-    const PaintResult painted = PaintViews(app_.view, app_.editor.playing, targets, app_.Model(),
-                                           menus_, scheme_, CameraSceneFor(app_), app_.projected);
+    const PaintResult painted =
+        PaintViews(app_.view, app_.editor.playing, targets, app_.Model(), menus_, scheme_,
+                   CameraSceneFor(app_.document, app_.editor), app_.projected);
     if (painted.plan.render[std::size_t(int(ViewPane::CameraView))])
         debugLabel_->setText(QString::number(painted.cameraTime));
     const PaneLayout l = app_.editor.Layout();
