@@ -79,7 +79,7 @@ void TMainForm::SetPage(SidePage page) {
     for (int i = 0; i < 4; ++i)
         pageTabs_[std::size_t(i)]->setChecked(i == int(page));
     // The "Standard" group follows the page, at the top, unless it floats.
-    TDragPanel* standard = Group("Standard");
+    TDragPanel* standard = standardGroup_;
     if (standard && !standard->IsFloating() && page != SidePage::Create) {
         QVBoxLayout* target = pageLayouts_[std::size_t(page)];
         if (standard->HomeLayout() != target) {
@@ -98,15 +98,13 @@ void TMainForm::SetPage(SidePage page) {
 void TMainForm::SetSelectMode(SelectMode mode) {
     ModeButtonClick(app_, mode);
     menus_.selectMode = mode;
-    const char* names[] = {"Mode Vertex", "Mode Face", "Mode Bones"};
-    for (int i = 0; i < 3; ++i)
-        if (QToolButton* b = Button(names[i]))
-            b->setChecked(i == int(mode));
+    for (std::size_t i = 0; i < modeButtons_.size(); ++i)
+        modeButtons_[i]->setChecked(i == std::size_t(mode));
     // The modify page offers the face tools in face mode and the vertex tools otherwise.
-    if (TDragPanel* g = Group("Face Mod."); g && !g->IsFloating())
-        g->setVisible(mode == SelectMode::Faces);
-    if (TDragPanel* g = Group("Vertex Mod."); g && !g->IsFloating())
-        g->setVisible(mode != SelectMode::Faces);
+    if (!faceGroup_->IsFloating())
+        faceGroup_->setVisible(mode == SelectMode::Faces);
+    if (!vertexGroup_->IsFloating())
+        vertexGroup_->setVisible(mode != SelectMode::Faces);
 }
 
 void TMainForm::RefreshStatusCounts() {

@@ -126,8 +126,8 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     RefreshEffectRangeLimits();
     app_.commands.FileContext().cameraSurface = &surfaces_[std::size_t(int(ViewPane::CameraView))];
 
-    undoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Undo"));
-    redoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Redo"));
+    undoItem_ = std::make_unique<UndoItem>(undoAction_);
+    redoItem_ = std::make_unique<UndoItem>(redoAction_);
     app_.mainUndo.menuItem = undoItem_.get();
     app_.mainRedo.menuItem = redoItem_.get();
     app_.mainUndo.UpdateMenu();
@@ -190,8 +190,7 @@ void TMainForm::ConnectNotifications() {
     // Playback's state is the editor's flag (undo and redo read it); the button mirrors it.
     n.Connect(Notification::StopPlayback, [this] {
         app_.editor.playing = false;
-        if (QToolButton* b = Button("Animate"))
-            b->setChecked(false);
+        animate_->setChecked(false);
     });
     n.Connect(Notification::SelectionChanged, [this] { RefreshStatusCounts(); });
     n.Connect(Notification::FrameCountChanged, [this] {
@@ -366,9 +365,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             RequestRepaint();
             return true;
         }
-        const QString name = watched->objectName();
-        if (name == "NextFrameBut" || name == "PrevFrameBut") {
-            const int delta = name == "NextFrameBut" ? 1 : -1;
+        if (watched == nextFrame_ || watched == prevFrame_) {
+            const int delta = watched == nextFrame_ ? 1 : -1;
             if (me->button() == Qt::RightButton) {
                 GotoFrame(delta > 0 ? app_.Model().num_frames - 1 : 0);
             } else if (me->button() == Qt::LeftButton || me->button() == Qt::MiddleButton) {
@@ -380,8 +378,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::MouseButtonRelease) {
-        const QString name = watched->objectName();
-        if (name == "NextFrameBut" || name == "PrevFrameBut")
+        if (watched == nextFrame_ || watched == prevFrame_)
             repeatTimer_.stop();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -431,8 +428,7 @@ void TMainForm::LayoutClient() {
     gridCaption_->setVisible(showGrid);
     gridValue_->setVisible(showGrid);
     // At the narrowest sizes the caption gives its room to the controls it names.
-    if (QLabel* caption = Label("Select Mode:"))
-        caption->setVisible(width() >= SelectCaptionMinWidth);
+    selectCaption_->setVisible(width() >= SelectCaptionMinWidth);
     ResizeSurfaces();
 }
 
@@ -527,8 +523,8 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
         MeasureKey();
     if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::ShiftModifier)) &&
         event->key() == Qt::Key_F && app_.editor.selectMode == SelectMode::Faces) {
-        if (QToolButton* flip = Button("Flip Normals"); flip && flip->isEnabled())
-            flip->click();
+        if (flipNormals_->isEnabled())
+            flipNormals_->click();
     }
     ChooseCursor(ModifierBits(mods));
     event->accept();

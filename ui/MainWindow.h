@@ -67,6 +67,8 @@ public:
     // Buttons and labels of the panels by caption (first match; "Grid Size:" etc.).
     QToolButton* Button(const QString& caption) const;
     QLabel* Label(const QString& name) const;
+    // The "Vertex", "Face" and "Bones" buttons of the bottom panel.
+    QToolButton* ModeButton(SelectMode mode) const { return modeButtons_[std::size_t(mode)]; }
     TPaneArea* PaneArea() const { return paneArea_; }
     TMemoForm* MemoForm() const { return memo_; }
     THelpWindow* HelpWindow() const { return help_; }
@@ -198,6 +200,18 @@ private:
     QHash<int, QToolButton*> toolButtons_; // by ToolButton
     QList<QAction*> recentItems_;
     QAction* recentBreak_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* showReference_ = nullptr;
+    std::array<QToolButton*, 3> modeButtons_{}; // by SelectMode
+    QToolButton* animate_ = nullptr;
+    QToolButton* flipNormals_ = nullptr;
+    QToolButton* prevFrame_ = nullptr;
+    QToolButton* nextFrame_ = nullptr;
+    QLabel* selectCaption_ = nullptr;
+    TDragPanel* standardGroup_ = nullptr;
+    TDragPanel* faceGroup_ = nullptr;
+    TDragPanel* vertexGroup_ = nullptr;
     QAction* mailItem_ = nullptr;
     QAction* webItem_ = nullptr;
     QScrollBar* timeBar_ = nullptr;
