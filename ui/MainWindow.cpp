@@ -104,11 +104,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     });
     help_ = new THelpWindow(this);
     typeInWindow_ = new TTypeInWindow(typeIn_, this);
-    typeInWindow_->onApply = [this] {
-        ApplyTypeIn(app_, typeIn_);
-        RefreshStatusCounts();
-        RequestRepaint();
-    };
+    typeInWindow_->onApply = [this] { ApplyTypeIn(app_, typeIn_); };
     groundPlane_ = new TGroundPlaneForm(this);
     chooseFrame_ = new TChooseFrameForm(this);
 
@@ -360,9 +356,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         // A right press on "Vertex" or "Face" converts the other mode's selection.
         if (const QVariant mode = watched->property("selectMode");
             mode.isValid() && me->button() == Qt::RightButton) {
+            // The conversion posts its repaint. It is not a selection change of the skin
+            // sync, so the counts it alters are refreshed here.
             ModeButtonRightPress(app_, SelectMode(mode.toInt()));
             RefreshStatusCounts();
-            RequestRepaint();
             return true;
         }
         if (watched == nextFrame_ || watched == prevFrame_) {
