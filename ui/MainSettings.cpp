@@ -17,14 +17,11 @@
 #include "ui/ModelPropForm.h"
 #include "ui/SettingsForm.h"
 #include "ui/TypeInWindow.h"
+#include "ui/QtText.h"
 
 namespace velmora {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 ScreenRect ToRect(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};

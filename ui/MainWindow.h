@@ -71,6 +71,8 @@ public:
     // Buttons and labels of the panels by caption (first match; "Grid Size:" etc.).
     QToolButton* Button(const QString& caption) const;
     QLabel* Label(const QString& name) const;
+    // The "Vertex", "Face" and "Bones" buttons of the bottom panel.
+    QToolButton* ModeButton(SelectMode mode) const { return modeButtons_[std::size_t(mode)]; }
     TPaneArea* PaneArea() const { return paneArea_; }
     TMemoForm* MemoForm() const { return memo_; }
     THelpWindow* HelpWindow() const { return help_; }
@@ -112,19 +114,12 @@ public:
     void RefreshFrameLabels();
     void RefreshTitle();
     void RefreshRecentMenu();
+    // Every pane at the next paint (the RepaintViews handler).
     void RequestRepaint();
     void MeasureKey();                // F9
     // Opens the first of the dropped files (also used by drop events).
     void OpenDroppedFiles(const QStringList& files);
 
-    // Offered every key press before the window's own keys; the key bindings plug in here.
-    std::function<int(int qtKey, Qt::KeyboardModifiers mods)> keyDispatch;
-    // Start-up step 1 (after the settings store, before the palette is read) and the two
-    // writes of the close (the second after the settings store's); the command table and
-    // the key bindings plug in here.
-    std::function<void()> loadSettings;
-    std::function<void()> saveKeyBindings;
-    std::function<void()> saveSettings;
     // The command table and the live key bindings (MainKeys.cpp).
     TKeyBindings& KeyBindings() { return *keys_; }
 
@@ -179,9 +174,9 @@ private:
     void SyncToolButtons();
     void ChooseCursor(uint8_t modifiers);
     void ApplyRouterResult(const RouterResult& r);
+    // Schedules a paint of the panes marked in the view state (the RepaintPanes handler).
+    void UpdatePanes();
     void RenderAndBlit();
-    void RenderPane(ViewPane pane);
-    void GatherRenderOptions();
     void SetRenderMode(RenderMode mode);
     void AfterDocumentChange();
     void UpdateAnimationList();
@@ -222,7 +217,6 @@ private:
     bool shownOnce_ = false;
     bool startupFailed_ = false;
     int exitCode_ = 0;
-    uint8_t pendingPanes_ = AllPanes; // panes asked for since the last paint
 
     // Widgets.
     QWidget* client_ = nullptr;
@@ -240,6 +234,18 @@ private:
     QHash<int, QToolButton*> toolButtons_; // by ToolButton
     QList<QAction*> recentItems_;
     QAction* recentBreak_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* showReference_ = nullptr;
+    std::array<QToolButton*, 3> modeButtons_{}; // by SelectMode
+    QToolButton* animate_ = nullptr;
+    QToolButton* flipNormals_ = nullptr;
+    QToolButton* prevFrame_ = nullptr;
+    QToolButton* nextFrame_ = nullptr;
+    QLabel* selectCaption_ = nullptr;
+    TDragPanel* standardGroup_ = nullptr;
+    TDragPanel* faceGroup_ = nullptr;
+    TDragPanel* vertexGroup_ = nullptr;
     QAction* mailItem_ = nullptr;
     QAction* webItem_ = nullptr;
     QScrollBar* timeBar_ = nullptr;

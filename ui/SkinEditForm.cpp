@@ -22,15 +22,12 @@
 #include "ui/DragPanel.h"
 #include "ui/SkinDialogs.h"
 #include "ui/SurfaceImage.h"
+#include "ui/QtText.h"
 #include "undo/UndoList.h"
 
 namespace velmora {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 constexpr int PanelWidth = 100; // the side panel ("PanelWidth" setting)
 

@@ -35,6 +35,8 @@ bool SkinMarksUndoNode::Fits() const {
            target->skinVerts.size() >= std::size_t(markCount);
 }
 
+SkinVertex& SkinMarksUndoNode::SkinVert(int i) const { return target->skinVerts[std::size_t(i)]; }
+
 void SkinMarksUndoNode::CopyMarksTo(SkinMarksUndoNode& other) const {
     other.target = target;
     other.name = name;
@@ -51,13 +53,12 @@ void SkinMoveUndoNode::Init(const std::string& recordName, TCompleteModel* model
 }
 
 bool SkinMoveUndoNode::Apply() {
-    if (!Fits()) return false;
-    for (int i = 0; i < markCount; ++i) {
-        if (!marks[std::size_t(i)]) continue;
-        SkinVertex& v = target->skinVerts[std::size_t(i)];
+    if (!Fits())
+        return false;
+    ForEachMarked([this](SkinVertex& v) {
         v.s = float(double(v.s) + delta[0]);
         v.t = float(double(v.t) + delta[1]);
-    }
+    });
     return true;
 }
 
@@ -82,13 +83,11 @@ void SkinRotateUndoNode::Init(const std::string& recordName, TCompleteModel* mod
 bool SkinRotateUndoNode::Apply() {
     if (!Fits()) return false;
     const double c = std::cos(angle), s = std::sin(angle);
-    for (int i = 0; i < markCount; ++i) {
-        if (!marks[std::size_t(i)]) continue;
-        SkinVertex& v = target->skinVerts[std::size_t(i)];
+    ForEachMarked([&](SkinVertex& v) {
         const double ds = double(v.s) - pivot[0], dt = double(v.t) - pivot[1];
         v.s = float(pivot[0] + ds * c + dt * s);
         v.t = float(pivot[1] + dt * c - ds * s);
-    }
+    });
     return true;
 }
 
@@ -110,13 +109,12 @@ void SkinScaleUndoNode::Init(const std::string& recordName, TCompleteModel* mode
 }
 
 bool SkinScaleUndoNode::Apply() {
-    if (!Fits()) return false;
-    for (int i = 0; i < markCount; ++i) {
-        if (!marks[std::size_t(i)]) continue;
-        SkinVertex& v = target->skinVerts[std::size_t(i)];
+    if (!Fits())
+        return false;
+    ForEachMarked([this](SkinVertex& v) {
         v.s = float(pivot[0] + (double(v.s) - pivot[0]) * factors[0]);
         v.t = float(pivot[1] + (double(v.t) - pivot[1]) * factors[1]);
-    }
+    });
     return true;
 }
 
@@ -133,55 +131,39 @@ void SkinScaleUndoNode::Capture() {
 
 // --- Skin selection
 
-namespace {
-int SkinElementCount(const TCompleteModel& m, int mode) {
-    return mode == 0 ? m.num_st : (mode == 1 ? m.num_tris : 0);
-}
-} // namespace
-
-void SkinSelectUndoNode::Init(const std::string& recordName, TCompleteModel* model, int selectMode,
-                              const uint8_t* first, const uint8_t* second) {
-    name = recordName;
-    target = model;
-    mode = uint8_t(selectMode);
-    flagCount = std::max(SkinElementCount(*model, selectMode), 0);
+void SkinSelectUndoNode::Init(const std::string& recordName, TCompleteModel* model,
+                              int selectMode, const uint8_t* first, const uint8_t* second) {
+    InitFlags(recordName, model, selectMode, second);
     otherFlags.assign(std::size_t(flagCount), 0);
-    flags.assign(std::size_t(flagCount), 0);
-    if (first) std::copy(first, first + flagCount, otherFlags.begin());
-    if (second) std::copy(second, second + flagCount, flags.begin());
+    if (first)
+        std::copy(first, first + flagCount, otherFlags.begin());
 }
 
-bool SkinSelectUndoNode::Apply() {
-    if (!target || flags.empty() || otherFlags.empty() || (mode != 0 && mode != 1)) return false;
-    if (SkinElementCount(*target, mode) != flagCount) return false;
-    if (mode == 0) {
-        const auto n = std::min(std::size_t(flagCount), target->skinVerts.size());
-        for (std::size_t i = 0; i < n; ++i)
-            target->skinVerts[i].selected = flags[i];
-    } else {
-        const auto n = std::min(std::size_t(flagCount), target->tris.size());
-        for (std::size_t i = 0; i < n; ++i)
-            target->tris[i].skinSelected = flags[i];
-    }
-    return true;
-}
+bool SkinSelectUndoNode::Apply() { return !otherFlags.empty() && RestoreFlags(); }
 
 std::unique_ptr<BaseUndoNode> SkinSelectUndoNode::Clone() const {
     return std::make_unique<SkinSelectUndoNode>(*this);
 }
 
 void SkinSelectUndoNode::Capture() {
-    if (!target || (mode != 0 && mode != 1)) return;
-    const int n = std::max(SkinElementCount(*target, mode), 0);
-    const std::size_t have = mode == 0 ? target->skinVerts.size() : target->tris.size();
-    if (have < std::size_t(n)) return;
-    otherFlags = flags;
-    flagCount = n;
-    flags.assign(std::size_t(n), 0);
-    if (n > 0)
-        target->GetFlags(flags.data(),
-                         mode == 0 ? FlagKind::SkinVertSelected : FlagKind::TriSkinSelected);
-    otherFlags.resize(std::size_t(n), 0);
+    if (CaptureFlags(&otherFlags))
+        otherFlags.resize(std::size_t(flagCount), 0);
+}
+
+int SkinSelectUndoNode::ElementCount(const TCompleteModel& m) const {
+    return mode == 0 ? m.num_st : (mode == 1 ? m.num_tris : 0);
+}
+
+std::size_t SkinSelectUndoNode::ElementsHeld(const TCompleteModel& m) const {
+    return mode == 0 ? m.skinVerts.size() : m.tris.size();
+}
+
+uint8_t& SkinSelectUndoNode::Flag(TCompleteModel& m, std::size_t i) const {
+    return mode == 0 ? m.skinVerts[i].selected : m.tris[i].skinSelected;
+}
+
+FlagKind SkinSelectUndoNode::Kind() const {
+    return mode == 0 ? FlagKind::SkinVertSelected : FlagKind::TriSkinSelected;
 }
 
 // --- Skin mesh

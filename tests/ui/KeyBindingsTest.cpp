@@ -131,7 +131,7 @@ private slots:
 
         QTest::keyClick(&w, Qt::Key_F);
         QCOMPARE(h.app->editor.selectMode, SelectMode::Faces);
-        QVERIFY(w.Button("Mode Face")->isChecked());
+        QVERIFY(w.ModeButton(SelectMode::Faces)->isChecked());
         QTest::keyClick(&w, Qt::Key_V);
         QCOMPARE(h.app->editor.selectMode, SelectMode::Vertices);
         QTest::keyClick(&w, Qt::Key_P);

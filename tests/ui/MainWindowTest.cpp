@@ -140,11 +140,11 @@ private slots:
         h.app->Model().tris[1].visible = 0;
         w.SetSelectMode(SelectMode::Vertices);
         QCOMPARE(w.CountsText(), QString("1/4/4"));
-        w.Button("Mode Face")->click();
+        w.ModeButton(SelectMode::Faces)->click();
         QCOMPARE(w.CountsText(), QString("1/1/2"));
         w.SetSelectMode(SelectMode::Bones);
         QCOMPARE(w.CountsText(), QString("-/-/-"));
-        QVERIFY(!w.Button("Mode Bones")->isEnabled());
+        QVERIFY(!w.ModeButton(SelectMode::Bones)->isEnabled());
     }
 
     void f9TwiceRecordsZeroDifferences() {
