@@ -29,3 +29,4 @@ if(NOT WIN32)
   install(FILES ${desktop}/velmora.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 endif()
+include(cmake/Package.cmake)
