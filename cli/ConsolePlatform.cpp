@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/SystemFiles.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -61,14 +63,17 @@ void ConsolePlatform::WriteString(const std::string& name, const std::string& va
 }
 
 std::filesystem::path ConsolePlatform::ProgramFolder() {
+    const std::filesystem::path folder = ExecutableFolder();
     std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    return folder.empty() ? std::filesystem::current_path(ec) : folder;
 }
 
 // The editor's own folder (organisation and application are both "Velmora"), so that the
 // tool finds the lighting table and key bindings the editor wrote.
 std::filesystem::path ConsolePlatform::ConfigFolder() {
+#ifdef _WIN32
+    return WindowsConfigFolder();
+#endif
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "Velmora" / "Velmora";
     if (const char* home = std::getenv("HOME"); home && *home)

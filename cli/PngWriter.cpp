@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include "platform/SystemFiles.h"
 #include "render/Surface.h"
 
 namespace velmora::cli {
@@ -39,7 +40,7 @@ bool WriteRows(std::FILE* f, int width, int height, png_color* palette, png_byte
 
 bool WriteFile(const std::filesystem::path& file, int width, int height, png_color* palette,
                png_bytep* rows) {
-    std::FILE* f = std::fopen(file.string().c_str(), "wb");
+    std::FILE* f = OpenFile(file, "wb");
     if (!f) return false;
     const bool written = WriteRows(f, width, height, palette, rows);
     const bool closed = std::fclose(f) == 0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/SystemFiles.h"
+
 namespace velmora::quake {
 
 int64_t FileSize(const std::filesystem::path& file) {
@@ -20,7 +22,7 @@ bool ReadFilePrefix(const std::filesystem::path& file, uint64_t maxBytes,
     const int64_t size = FileSize(file);
     if (size < 0)
         return false;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = OpenFile(file, "rb");
     if (!f)
         return false;
     const uint64_t want = std::min<uint64_t>(uint64_t(size), maxBytes);

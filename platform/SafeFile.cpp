@@ -1,10 +1,10 @@
 #include "platform/SafeFile.h"
 
-#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
+
+#include "platform/SystemFiles.h"
 
 namespace velmora {
 
@@ -29,12 +29,9 @@ bool CreateTemporaryBeside(const std::filesystem::path& file, std::filesystem::p
     std::random_device rd;
     for (int attempt = 0; attempt < 8; ++attempt) {
         temp = folder / (".velmora-" + std::to_string(rd() % 100000000) + ".tmp");
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-        if (errno != EEXIST) return false;
+        std::error_code reason;
+        if (CreateNewFile(temp, reason)) return true;
+        if (reason != std::errc::file_exists) return false;
     }
     return false;
 }
@@ -46,7 +43,7 @@ bool WriteFileReplacing(const std::filesystem::path& name,
     const std::filesystem::path file = FollowLinks(name);
     std::error_code ec;
     const bool exists = std::filesystem::is_regular_file(file, ec);
-    if (exists && ::access(file.c_str(), W_OK) != 0) return false;
+    if (exists && !MayWrite(file)) return false;
     std::filesystem::path temp;
     if (!CreateTemporaryBeside(file, temp)) return false;
     bool ok = false;
@@ -59,8 +56,7 @@ bool WriteFileReplacing(const std::filesystem::path& name,
     if (ok) {
         if (exists)
             std::filesystem::permissions(temp, std::filesystem::status(file, ec).permissions(), ec);
-        std::filesystem::rename(temp, file, ec);
-        ok = !ec;
+        ok = RenameReplacing(temp, file, ec);
     }
     if (!ok) std::filesystem::remove(temp, ec);
     return ok;

@@ -19,6 +19,7 @@ using test::TempDir;
 using test::WriteBytes;
 
 TEST(AqmSave, ThroughALinkUpdatesTheLinkedFileAndKeepsItsPermissions) {
+    VELMORA_POSIX_ONLY("symbolic links and permission bits");
     TempDir dir;
     fs::create_directory(dir / "real");
     const auto target = dir / "real" / "model.aqm";
