@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package of this build, unpacked (not installed) into a scratch folder: the programs
 # in it run and find their files. Usage: check_deb.sh BUILD_DIR MODEL_FOR_THUMBNAIL
+# Making the package takes seconds to tens of seconds (a sanitizer build's programs are large):
+# it runs when VELMORA_PACKAGE_TEST=1, as CI sets it.
 set -euo pipefail
 build=$1 model=$2
+[[ ${VELMORA_PACKAGE_TEST:-0} == 1 ]] || { echo "SKIP: set VELMORA_PACKAGE_TEST=1 to run"; exit 77; }
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
