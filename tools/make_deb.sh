@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
-velmora_install "${VELMORA_PACKAGES[@]}" dpkg-dev
+velmora_install "${VELMORA_PACKAGES[@]}" "${VELMORA_PACKAGE_PACKAGES[@]}"
 export VELMORA_BUILD_DIR=${VELMORA_BUILD_DIR:-build-deb}
 VELMORA_TARGETS="velmora velmora-cli" velmora_build -DCMAKE_BUILD_TYPE=Release -DVELMORA_UI=ON \
     -DVELMORA_SANITIZE=OFF -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_FUZZ=OFF \

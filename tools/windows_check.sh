@@ -14,15 +14,18 @@ source tools/setup.sh
 start=$SECONDS
 stage() { echo "== $1 ($((SECONDS - start)) s so far)"; }
 
-velmora_install "${VELMORA_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine64 googletest
+velmora_install "${VELMORA_PACKAGES[@]}" "${VELMORA_WINDOWS_PACKAGES[@]}"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [[ -x $wine ]] || { echo "wine64 is not installed" >&2; exit 1; }
 
 win=${VELMORA_WINDOWS_BUILD_DIR:-build-win}
 jobs=${VELMORA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 stage "cross build into $win"
+# Unoptimised and without debug information: it compiles in half the time, and the results
+# must be the same at every optimisation level anyway.
 cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DVELMORA_UI=OFF -DVELMORA_BENCH=OFF -DVELMORA_FUZZ=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELMORA_UI=OFF -DVELMORA_BENCH=OFF \
+    -DVELMORA_FUZZ=OFF >/dev/null
 cmake --build "$win" -j "$jobs"
 
 linux_cli=${VELMORA_LINUX_CLI:-}
