@@ -8,6 +8,7 @@
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
 #include "formats/ExportCommands.h"
+#include "formats/FileReport.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -86,7 +87,7 @@ int RunConvert(const ConvertOptions& options) {
     ModelFileContext context;
     if (!options.basePath.empty())
         context.basePath = (std::filesystem::path(options.basePath) / "").string();
-    if (!ReadModelFile(options.input, *model, platform, context)) {
+    if (!ShowFileResult(ReadModelFile(options.input, *model, context), platform)) {
         std::cerr << "Error Loading file: " << options.input << '\n';
         return ExitFileError;
     }
@@ -94,7 +95,7 @@ int RunConvert(const ConvertOptions& options) {
         return ExitUsage;
     if (!ConfirmOnConsole(options, *model))
         return ExitFileError;
-    if (!WriteModelFile(options.output, *model, platform)) {
+    if (!ShowFileResult(WriteModelFile(options.output, *model), platform)) {
         std::cerr << "Could not save file: " << options.output << '\n';
         return ExitFileError;
     }

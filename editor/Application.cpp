@@ -32,15 +32,7 @@ void Application::ClearAllUndo() {
         list->ClearAll();
 }
 
-void Application::UpdateNormals() {
-    // The model's own UpdateNormals knows nothing of the reference model; do both here.
-    Model().UpdateNormals();
-    PoseBones(Model().bones, document.currentFrame);
-    if (document.referenceModel) {
-        document.referenceModel->UpdateNormals();
-        PoseBones(document.referenceModel->bones, document.currentFrame);
-    }
-}
+void Application::UpdateNormals() { document.UpdateNormals(); }
 
 void Application::ShowCurrentFrame() {
     TCompleteModel& m = Model();

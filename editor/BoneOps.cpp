@@ -32,21 +32,6 @@ std::vector<TBone*> PostOrder(const TBoneList& list) {
     return out;
 }
 
-// Parents before their children.
-std::vector<TBone*> PreOrder(const TBoneList& list) {
-    std::vector<TBone*> out, stack;
-    for (auto it = list.roots.rbegin(); it != list.roots.rend(); ++it)
-        stack.push_back(it->get());
-    while (!stack.empty()) {
-        TBone* b = stack.back();
-        stack.pop_back();
-        out.push_back(b);
-        for (auto it = b->children.rbegin(); it != b->children.rend(); ++it)
-            stack.push_back(it->get());
-    }
-    return out;
-}
-
 std::vector<std::unique_ptr<TBone>>& Siblings(TBoneList& list, TBone* bone) {
     return bone->parent ? bone->parent->children : list.roots;
 }
@@ -65,10 +50,6 @@ bool Near(const Vector3& a, const Vector3& b, const BoneAxes& axes) {
     for (int k = 0; k < 3; ++k)
         if (axes.axis[k] && std::fabs(std::trunc(double(a[k]) - b[k])) > 0.1) return false;
     return true;
-}
-
-float FrameValue(const std::vector<float>& values, int frame, float fallback) {
-    return frame >= 0 && std::size_t(frame) < values.size() ? values[std::size_t(frame)] : fallback;
 }
 
 } // namespace
@@ -163,35 +144,6 @@ void ForEachBone(const TBoneList& list, const std::function<void(TBone&)>& actio
 void ForEachSelectedBone(const TBoneList& list, const std::function<void(TBone&)>& action) {
     for (TBone* b : PostOrder(list))
         if (b->selected) action(*b);
-}
-
-void ResetBones(TBoneList& list) {
-    for (TBone* b : PostOrder(list))
-        b->position = b->basePosition;
-}
-
-void PoseBones(TBoneList& list, int frame) {
-    if (list.Empty()) return;
-    ResetBones(list);
-    for (TBone* b : PreOrder(list)) {
-        if (b->children.empty()) continue;
-        Matrix3 m =
-            EulerMatrix(FrameValue(b->rotation[0], frame, 0), FrameValue(b->rotation[1], frame, 0),
-                        FrameValue(b->rotation[2], frame, 0));
-        for (int k = 0; k < 3; ++k)
-            m(k, k) = float(m(k, k) * double(FrameValue(b->scale[std::size_t(k)], frame, 1)));
-        // Every descendant turns about this bone's posed position.
-        std::vector<TBone*> stack;
-        for (auto& c : b->children)
-            stack.push_back(c.get());
-        while (!stack.empty()) {
-            TBone* d = stack.back();
-            stack.pop_back();
-            d->position = Add(m.Transform(Sub(d->position, b->position)), b->position);
-            for (auto& c : d->children)
-                stack.push_back(c.get());
-        }
-    }
 }
 
 } // namespace velmora

@@ -33,10 +33,5 @@ void ForEachBone(const TBoneList& list, const std::function<void(TBone&)>& actio
 void ForEachSelectedBone(const TBoneList& list, const std::function<void(TBone&)>& action);
 bool IsDescendant(const TBone* bone, const TBone* ancestor);
 
-// Positions back to their base.
-void ResetBones(TBoneList& list);
-// Resets, then rotates and scales every bone's descendants about it by its angles and factors of
-// frame f, roots first, down the tree.
-void PoseBones(TBoneList& list, int frame);
 
 } // namespace velmora

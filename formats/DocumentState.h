@@ -40,6 +40,20 @@ struct DocumentState {
 
     int currentFrame = 0;
 
+    // Set when a read of the document loaded skin palettes (MD2); the window then shows the
+    // views through skin 0's palette and clears it.
+    bool skinPaletteLoaded = false;
+
+    // The face normals of the document and, while it is shown, of the reference model.
+    void UpdateNormals() {
+        document.UpdateNormals();
+        PoseBones(document.bones, currentFrame);
+        if (referenceModel) {
+            referenceModel->UpdateNormals();
+            PoseBones(referenceModel->bones, currentFrame);
+        }
+    }
+
     // The window caption.
     std::string Caption() const { return "Velmora - " + fileName; }
     std::string InitialFolder() const { return lastFolder.empty() ? basePath : lastFolder; }

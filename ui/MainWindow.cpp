@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 
 #include "editor/EditCommands.h"
 #include "editor/Selection.h"
+#include "formats/EmptyDocument.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/ModelFiles.h"
@@ -36,6 +38,7 @@
 #include "ui/CameraPane.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
+#include "ui/KeyBindings.h"
 #include "ui/KeyCodes.h"
 #include "ui/MemoForm.h"
 #include "ui/ModelPropForm.h"
@@ -126,7 +129,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     RefreshTitle();
     RefreshFrameLabels();
     RefreshEffectRangeLimits();
-    app_.commands.FileContext().cameraSurface = &surfaces_[std::size_t(int(ViewPane::CameraView))];
+    app_.commands.FileContext().defaultPalette = &GlobalPalette();
 
     undoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Undo"));
     redoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Redo"));
@@ -149,6 +152,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     const bool web = app_.platform.ReadString("HelpWebPage").value_or("").empty();
     mailItem_->setVisible(!mail);
     webItem_->setVisible(!web);
+    InstallKeyBindings();
 }
 
 TMainForm::~TMainForm() {
@@ -156,7 +160,6 @@ TMainForm::~TMainForm() {
     // The undo lists outlive the window: unhook their menu items.
     app_.mainUndo.menuItem = nullptr;
     app_.mainRedo.menuItem = nullptr;
-    app_.commands.FileContext().cameraSurface = nullptr;
 }
 
 QAction* TMainForm::Action(const QString& path) const { return actions_.value(path, nullptr); }
@@ -212,6 +215,12 @@ void TMainForm::ConnectNotifications() {
     n.Connect(Notification::ModelPropertiesChanged, [this] {
         if (modelProps_->isVisible())
             ModelPropertiesClick();
+    });
+    // A document read that loaded skin palettes shows the views through skin 0's.
+    n.Connect(Notification::ReloadSkin, [this] {
+        if (std::exchange(app_.document.skinPaletteLoaded, false))
+            surfaces_[std::size_t(int(ViewPane::CameraView))].SetPalette(
+                app_.Model().skinPalettes[0], true);
     });
     n.Connect(Notification::SkinSizeChanged, [this] {
         surfaces_[std::size_t(int(ViewPane::CameraView))].SetTexture(app_.Model().skinwidth,

@@ -44,6 +44,7 @@ class TSaveCameraForm;
 class TTypeInWindow;
 class TChooseFrameForm;
 class TGroundPlaneForm;
+class TKeyBindings;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -117,6 +118,8 @@ public:
     std::function<void()> loadSettings;
     std::function<void()> saveKeyBindings;
     std::function<void()> saveSettings;
+    // The command table and the live key bindings (MainKeys.cpp).
+    TKeyBindings& KeyBindings() { return *keys_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -137,6 +140,7 @@ private:
     void BuildSidePanel();
     void BuildBottomPanel();
     void ConnectNotifications();
+    void InstallKeyBindings();
     QAction* AddItem(QMenu* menu, const QString& path, const QString& caption,
                      std::function<void()> handler = {}, bool enabled = true);
     QAction* AddCheck(QMenu* menu, const QString& path, const QString& caption, bool checked,
@@ -239,6 +243,7 @@ private:
     TChooseFrameForm* chooseFrame_ = nullptr;
 
     std::array<QImage, 4> paneImages_;
+    std::unique_ptr<TKeyBindings> keys_;
 };
 
 } // namespace velmora

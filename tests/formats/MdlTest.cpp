@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/FileReport.h"
+#include "formats/ExportCommands.h"
 #include "formats/Normals.h"
 #include "platform/ScriptedPlatform.h"
-#include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;
@@ -21,7 +23,9 @@ namespace {
 struct Reader {
     ScriptedPlatform platform;
     TCompleteModel model;
-    bool Read(const std::filesystem::path& file) { return ReadMdl(model, file, platform, {}); }
+    bool Read(const std::filesystem::path& file) {
+        return ShowFileResult(ReadMdl(model, file, {}), platform);
+    }
 };
 
 // The per-corner pixel coordinates of a model.
@@ -216,7 +220,7 @@ TEST(MdlWriter, QuestionsComeFirstAndNoWritesNothing) {
     MakeModel(m, 3, 1, {}, 1, 64);
     ScriptedPlatform platform;
     platform.answers = {Answer::No};
-    EXPECT_FALSE(WriteMdl(m, dir / "x.mdl", platform, nullptr));
+    EXPECT_FALSE(ExportMdl(m, dir / "x.mdl", platform, nullptr));
     EXPECT_FALSE(std::filesystem::exists(dir / "x.mdl"));
     ASSERT_EQ(platform.events.size(), 1u);
     EXPECT_EQ(platform.events[0].title, "No Faces");
@@ -227,7 +231,7 @@ TEST(MdlWriter, QuestionsComeFirstAndNoWritesNothing) {
     MakeModel(empty, 0, 0, {}, 0, 64);
     ScriptedPlatform yes;
     yes.answers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
-    EXPECT_TRUE(WriteMdl(empty, dir / "e.mdl", yes, nullptr));
+    EXPECT_TRUE(ExportMdl(empty, dir / "e.mdl", yes, nullptr));
     std::vector<std::string> titles;
     for (const auto& e : yes.events)
         titles.push_back(e.title);
@@ -292,7 +296,7 @@ TEST(MdlWriter, RoundTripKeepsFramesNamesSkinsAndMapping) {
             p = uint8_t(rng());
     TempDir dir;
     ScriptedPlatform platform;
-    ASSERT_TRUE(WriteMdlFile(m, dir / "rt.mdl", platform, {}));
+    ASSERT_TRUE(ShowFileResult(WriteMdlFile(m, dir / "rt.mdl", {}), platform));
     Reader back;
     ASSERT_TRUE(back.Read(dir / "rt.mdl"));
     const TCompleteModel& b = back.model;
@@ -314,7 +318,7 @@ TEST(MdlWriter, RoundTripKeepsFramesNamesSkinsAndMapping) {
                             (hi[k] - lo[k]) / 255 / 2 * 1.001 + 1e-5);
     }
     // Written and read again, nothing drifts and nothing is split further.
-    ASSERT_TRUE(WriteMdlFile(b, dir / "rt2.mdl", platform, {}));
+    ASSERT_TRUE(ShowFileResult(WriteMdlFile(b, dir / "rt2.mdl", {}), platform));
     Reader again;
     ASSERT_TRUE(again.Read(dir / "rt2.mdl"));
     EXPECT_EQ(again.model.num_xyz, 6);

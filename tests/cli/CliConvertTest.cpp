@@ -1,12 +1,13 @@
 // velmora-cli convert between MD2, MDL and AQM, run as a user would run it.
 #include <gtest/gtest.h>
 
+#include "formats/FileReport.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "platform/ScriptedPlatform.h"
 #include "render/ImageFiles.h"
 #include "render/Surface.h"
-#include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;
@@ -32,12 +33,12 @@ TEST_P(CliConvert, EveryValidFixtureBothWays) {
     TempDir dir;
     ScriptedPlatform platform;
     TCompleteModel original;
-    ASSERT_TRUE(ReadModelFile(file, original, platform));
+    ASSERT_TRUE(ShowFileResult(ReadModelFile(file, original), platform));
     for (const char* out : {"c.md2", "c.mdl", "c.aqm"}) {
         std::string log;
         ASSERT_EQ(Cli("convert " + Q(file) + " " + Q(dir / out), &log), 0) << log;
         TCompleteModel back;
-        ASSERT_TRUE(ReadModelFile(dir / out, back, platform)) << out;
+        ASSERT_TRUE(ShowFileResult(ReadModelFile(dir / out, back), platform)) << out;
         EXPECT_EQ(back.num_tris, original.num_tris) << out;
         EXPECT_EQ(back.num_frames, original.num_frames) << out;
         if (original.num_tris == 0 || std::string(out) == "c.aqm")
@@ -70,7 +71,7 @@ TEST(CliConvertOptions, SkinNamesStrictAndWarnings) {
     TCompleteModel m;
     velmora::test::MakeOctahedron(m, {0, 0, 0}, 3, 1);
     ScriptedPlatform platform;
-    ASSERT_TRUE(WriteMdlFile(m, dir / "in.mdl", platform, {}));
+    ASSERT_TRUE(ShowFileResult(WriteMdlFile(m, dir / "in.mdl", {}), platform));
 
     // An MDL skin has no name: the MD2 warns unless --skin gives one; --strict refuses.
     std::string log;
@@ -83,13 +84,13 @@ TEST(CliConvertOptions, SkinNamesStrictAndWarnings) {
               0)
         << log;
     TCompleteModel back;
-    ASSERT_TRUE(ReadMd2(back, dir / "w.md2", platform, {}));
+    ASSERT_TRUE(ShowFileResult(ReadMd2(back, dir / "w.md2", {}), platform));
     EXPECT_EQ(back.SkinName(0), "models/oct/skin.pcx"); // cleaned as the export cleans it
 
     // Questions are answered Yes and printed; --strict turns them into a failure.
     TCompleteModel bare;
     velmora::test::MakeModel(bare, 3, 1, {}, 0, 8);
-    ASSERT_TRUE(WriteMd2File(bare, dir / "bare.md2", platform, {}));
+    ASSERT_TRUE(ShowFileResult(WriteMd2File(bare, dir / "bare.md2", {}), platform));
     EXPECT_EQ(Cli("convert " + Q(dir / "bare.md2") + " " + Q(dir / "bare.mdl"), &log), 0);
     EXPECT_NE(log.find("No Skins: The Current Model has no Skins. Continue saving? Yes"),
               std::string::npos)
@@ -115,7 +116,7 @@ TEST(CliConvertOptions, BaseFolderFindsTheGamesSkins) {
     velmora::test::MakeOctahedron(m, {0, 0, 0}, 3, 1);
     m.SetSkinName(0, "models/oct/skin.pcx");
     ScriptedPlatform platform;
-    ASSERT_TRUE(WriteMd2File(m, dir / "tris.md2", platform, {}));
+    ASSERT_TRUE(ShowFileResult(WriteMd2File(m, dir / "tris.md2", {}), platform));
 
     std::string log;
     ASSERT_EQ(Cli("convert " + Q(dir / "tris.md2") + " " + Q(dir / "oct.mdl") + " --base " +
@@ -124,7 +125,7 @@ TEST(CliConvertOptions, BaseFolderFindsTheGamesSkins) {
               0)
         << log;
     TCompleteModel back;
-    ASSERT_TRUE(ReadMdl(back, dir / "oct.mdl", platform, {}));
+    ASSERT_TRUE(ShowFileResult(ReadMdl(back, dir / "oct.mdl", {}), platform));
     ASSERT_EQ(back.num_skins, 1);
     EXPECT_EQ(back.skinPixels[0][100], 9);
 }

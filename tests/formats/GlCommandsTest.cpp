@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/FileReport.h"
 #include "formats/Md2.h"
 #include "platform/ScriptedPlatform.h"
-#include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;
@@ -168,7 +169,7 @@ TEST(GlCommands, RealModelIsDrawnWithItsOwnTriangles) {
     VELMORA_SHARED_FIXTURE(file, "md2/faerie.md2");
     ScriptedPlatform platform;
     TCompleteModel m;
-    ASSERT_TRUE(ReadMd2(m, file, platform, {}));
+    ASSERT_TRUE(ShowFileResult(ReadMd2(m, file, {}), platform));
     const GlCommandList list = BuildGlCommands(m);
     EXPECT_EQ(DrawnTriangles(list.words), ModelTriangles(m));
     EXPECT_EQ(list.words, BuildGlCommandsQuadratic(m).words);

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/FileReport.h"
 #include "platform/ScriptedPlatform.h"
 #include "render/ImageFiles.h"
 #include "render/Surface.h"
-#include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;
@@ -46,8 +47,13 @@ struct Reader {
     ScriptedPlatform platform;
     ModelFileContext context;
     TCompleteModel model;
+    // Shown through skin 0's palette when a read loads skin palettes, as the window does.
+    TDIBitmap8* camera = nullptr;
     bool Read(const std::filesystem::path& file) {
-        return ReadMd2(model, file, platform, context);
+        const FileResult result = ReadMd2(model, file, context);
+        if (camera && result.skinPaletteLoaded)
+            camera->SetPalette(model.skinPalettes[0], true);
+        return ShowFileResult(result, platform);
     }
 };
 
@@ -200,7 +206,7 @@ TEST(Md2Reader, LoadsSkinsBesideTheModelAndUnderTheBaseFolder) {
     r.context.basePath = base.string() + "/";
     TDIBitmap8 camera;
     camera.SetSize(4, 4);
-    r.context.cameraSurface = &camera;
+    r.camera = &camera;
     ASSERT_TRUE(r.Read(modelFolder / "m.md2"));
     const TCompleteModel& m = r.model;
     ASSERT_EQ(m.num_skins, 7);
@@ -237,7 +243,7 @@ TEST(Md2Reader, NoSkinsLeavesTheSurfacePaletteAlone) {
     Palette grey{};
     grey.fill(77);
     camera.SetPalette(grey, false);
-    r.context.cameraSurface = &camera;
+    r.camera = &camera;
     r.model.skinPalettes[0].fill(5);
     ASSERT_TRUE(r.Read(dir / "m.md2"));
     EXPECT_EQ(camera.rgbPalette, grey);

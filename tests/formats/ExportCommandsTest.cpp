@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/FileReport.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "platform/ScriptedPlatform.h"
-#include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;
@@ -63,7 +64,7 @@ TEST(ExportCommands, Md2ExportAsksWritesAndRemembers) {
     EXPECT_EQ(app.platform.busyDepth, 0);
 
     TCompleteModel back;
-    ASSERT_TRUE(ReadMd2(back, target, app.platform, {}));
+    ASSERT_TRUE(ShowFileResult(ReadMd2(back, target, {}), app.platform));
     EXPECT_NEAR(back.frameVerts[2][0].x, 99, 0.3); // the working vertices were stored first
 
     // The next export starts in the folder of this one.
@@ -91,6 +92,6 @@ TEST(ExportCommands, MdlExportThatIsRefusedOrFailsIsNoRecentFile) {
     EXPECT_EQ(app.exports.ExporttoMDLClick(), 1);
     EXPECT_EQ(app.state.recentFiles[0], (dir / "c.mdl").string());
     TCompleteModel back;
-    ASSERT_TRUE(ReadMdl(back, dir / "c.mdl", app.platform, {}));
+    ASSERT_TRUE(ShowFileResult(ReadMdl(back, dir / "c.mdl", {}), app.platform));
     EXPECT_EQ(back.num_tris, 8);
 }

@@ -5,7 +5,7 @@
 
 #include "render/OrthoView.h"
 #include "render/ViewPaint.h"
-#include "tests/views/ViewTestModels.h"
+#include "tests/render/ViewTestModels.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/CameraView.h"
-#include "tests/views/ViewTestModels.h"
+#include "tests/render/ViewTestModels.h"
 
 namespace velmora {
 namespace {

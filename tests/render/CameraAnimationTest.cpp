@@ -2,7 +2,7 @@
 
 #include "render/CameraAnimation.h"
 #include "tests/support/TestSupport.h"
-#include "tests/views/ViewTestModels.h"
+#include "tests/render/ViewTestModels.h"
 
 namespace velmora {
 namespace {

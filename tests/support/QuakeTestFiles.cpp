@@ -1,4 +1,4 @@
-#include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/QuakeTestFiles.h"
 
 #include <cstring>
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/FileReport.h"
+#include "formats/ExportCommands.h"
 #include "formats/GlCommands.h"
 #include "formats/Md2.h"
 #include "formats/Normals.h"
 #include "platform/ScriptedPlatform.h"
-#include "tests/quake/QuakeTestFiles.h"
+#include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;
@@ -135,9 +137,9 @@ TEST(Md2Writer, RoundTripKeepsFramesNamesAndMapping) {
     RandomFrames(m, 11);
     m.skinVerts[3].s = 17.75f; // written as the whole pixel 17
     ScriptedPlatform platform;
-    ASSERT_TRUE(WriteMd2File(m, dir / "rt.md2", platform, {}));
+    ASSERT_TRUE(ShowFileResult(WriteMd2File(m, dir / "rt.md2", {}), platform));
     TCompleteModel back;
-    ASSERT_TRUE(ReadMd2(back, dir / "rt.md2", platform, {}));
+    ASSERT_TRUE(ShowFileResult(ReadMd2(back, dir / "rt.md2", {}), platform));
     ASSERT_EQ(back.num_frames, 4);
     ASSERT_EQ(back.num_xyz, 5);
     for (int f = 0; f < 4; ++f) {
@@ -162,9 +164,9 @@ TEST(Md2Writer, RoundTripKeepsFramesNamesAndMapping) {
         }
     EXPECT_EQ(back.SkinName(0), "skin0.pcx");
     // Written and read again, nothing drifts.
-    ASSERT_TRUE(WriteMd2File(back, dir / "rt2.md2", platform, {}));
+    ASSERT_TRUE(ShowFileResult(WriteMd2File(back, dir / "rt2.md2", {}), platform));
     TCompleteModel again;
-    ASSERT_TRUE(ReadMd2(again, dir / "rt2.md2", platform, {}));
+    ASSERT_TRUE(ShowFileResult(ReadMd2(again, dir / "rt2.md2", {}), platform));
     for (int f = 0; f < 4; ++f)
         for (int i = 0; i < 5; ++i)
             for (int k = 0; k < 3; ++k)
@@ -181,7 +183,7 @@ TEST(Md2Writer, ExportAsksForEachSkinAndStoresTheCleanUp) {
     ScriptedPlatform platform;
     const std::string base = (dir / "baseq2").string() + "/";
     platform.openAnswers = {{base + "models/Tank/Skin.PCX"}, {(dir / "other/pain.pcx").string()}};
-    ASSERT_TRUE(WriteMd2(m, dir / "tank.md2", platform, base, nullptr));
+    ASSERT_TRUE(ExportMd2(m, dir / "tank.md2", platform, base, nullptr));
     ASSERT_EQ(platform.Count(ScriptedPlatform::Kind::OpenFile), 2u);
     const FileChooser& c = platform.events[0].chooser;
     EXPECT_EQ(c.filter, "PCX Files (*.PCX)|*.PCX");
@@ -203,7 +205,7 @@ TEST(Md2Writer, CancelledSkinChooserWritesNothing) {
     MakeModel(m, 3, 1, {{0, 1, 2}}, 2, 64);
     ScriptedPlatform platform;
     platform.openAnswers = {{(dir / "a.pcx").string()}, {}};
-    EXPECT_FALSE(WriteMd2(m, dir / "x.md2", platform, dir.path().string(), nullptr));
+    EXPECT_FALSE(ExportMd2(m, dir / "x.md2", platform, dir.path().string(), nullptr));
     EXPECT_FALSE(std::filesystem::exists(dir / "x.md2"));
     EXPECT_EQ(m.SkinName(0), "skin0.pcx");
     EXPECT_TRUE(platform.Messages().empty());
@@ -214,7 +216,7 @@ TEST(Md2Writer, ManyFramesWarnAndStillWrite) {
     TCompleteModel m;
     MakeModel(m, 3, 600, {{0, 1, 2}}, 0, 64);
     ScriptedPlatform platform;
-    ASSERT_TRUE(WriteMd2(m, dir / "long.md2", platform, "", nullptr));
+    ASSERT_TRUE(ExportMd2(m, dir / "long.md2", platform, "", nullptr));
     EXPECT_EQ(platform.Messages(),
               std::vector<std::string>{"Warning: Too Many Frames for Quake 2 to Handle."});
     EXPECT_EQ(platform.events[0].title, "Error");
@@ -227,13 +229,13 @@ TEST(Md2Writer, FailedWriteIsReportedAndKeepsTheOldFile) {
     MakeModel(m, 3, 1, {{0, 1, 2}}, 0, 64);
     ScriptedPlatform platform;
     const auto missing = dir / "no/such/folder/m.md2";
-    EXPECT_FALSE(WriteMd2File(m, missing, platform, {}));
+    EXPECT_FALSE(ShowFileResult(WriteMd2File(m, missing, {}), platform));
     EXPECT_EQ(platform.Messages(),
               std::vector<std::string>{"Could not write file: " + missing.string()});
     // An inconsistent model never replaces a good file.
     velmora::test::WriteBytes(dir / "keep.md2", {1, 2, 3});
     m.tris[0].vert[2] = 7;
-    EXPECT_FALSE(WriteMd2File(m, dir / "keep.md2", platform, {}));
+    EXPECT_FALSE(ShowFileResult(WriteMd2File(m, dir / "keep.md2", {}), platform));
     EXPECT_EQ(velmora::test::ReadBytes(dir / "keep.md2"), (std::vector<uint8_t>{1, 2, 3}));
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/FileReport.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/Normals.h"
@@ -26,7 +27,7 @@ struct RealFile {
 };
 
 bool Read(const std::filesystem::path& file, TCompleteModel& m, ScriptedPlatform& platform) {
-    return ReadModelFile(file, m, platform, {});
+    return ShowFileResult(ReadModelFile(file, m, {}), platform);
 }
 
 // The number after "\nLABEL:" in a report, or -1.
@@ -71,7 +72,7 @@ TEST_P(RealFiles, OpenWithTheirCountsAndConvertBothWays) {
     for (const char* ext : {".md2", ".mdl"}) {
         SCOPED_TRACE(ext);
         const auto out = dir / (std::string("out") + ext);
-        ASSERT_TRUE(WriteModelFile(out, m, platform));
+        ASSERT_TRUE(ShowFileResult(WriteModelFile(out, m), platform));
         TCompleteModel back;
         ASSERT_TRUE(Read(out, back, platform));
         EXPECT_EQ(back.num_tris, m.num_tris);
@@ -172,7 +173,7 @@ TEST(RealFiles, DolphinSkinNameIsRefusedWithTheMessage) {
     ModelFileContext context;
     context.basePath = "/games/q2/";
     TCompleteModel m;
-    ASSERT_TRUE(ReadMd2(m, file, platform, context));
+    ASSERT_TRUE(ShowFileResult(ReadMd2(m, file, context), platform));
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_EQ(platform.Messages()[0], "Could not load the PCX file: /games/q2/" +
                                           std::string(m.SkinName(0)) + ".  Using blank skin.");
@@ -235,7 +236,7 @@ TEST(RealFiles, OurNormalIndicesAgreeWithTheGamesTools) {
         VELMORA_SHARED_FIXTURE(file, "md2/faerie.md2");
         ScriptedPlatform platform;
         TCompleteModel m;
-        ASSERT_TRUE(ReadMd2(m, file, platform, {}));
+        ASSERT_TRUE(ShowFileResult(ReadMd2(m, file, {}), platform));
         const auto original = velmora::test::ReadBytes(file);
         const auto ours = EncodeMd2(m).bytes;
         for (int f = 0; f < m.num_frames; f += 17)
@@ -246,7 +247,7 @@ TEST(RealFiles, OurNormalIndicesAgreeWithTheGamesTools) {
         VELMORA_SHARED_FIXTURE(file, name);
         ScriptedPlatform platform;
         TCompleteModel m;
-        ASSERT_TRUE(ReadMdl(m, file, platform, {}));
+        ASSERT_TRUE(ShowFileResult(ReadMdl(m, file, {}), platform));
         const auto original = MdlNormals(velmora::test::ReadBytes(file));
         const auto ours = MdlNormals(EncodeMdl(m));
         ASSERT_EQ(int(original.size()), m.num_xyz);
@@ -262,11 +263,11 @@ TEST(RealFiles, OsgconvReadsEveryFrameOfOurMd2) {
         GTEST_SKIP() << "osgconv not installed (package openscenegraph): independent check skipped";
     ScriptedPlatform platform;
     TCompleteModel m;
-    ASSERT_TRUE(ReadMd2(m, file, platform, {}));
+    ASSERT_TRUE(ShowFileResult(ReadMd2(m, file, {}), platform));
     TempDir dir;
-    ASSERT_TRUE(WriteMd2File(m, dir / "ours.md2", platform, {}));
+    ASSERT_TRUE(ShowFileResult(WriteMd2File(m, dir / "ours.md2", {}), platform));
     TCompleteModel ours;
-    ASSERT_TRUE(ReadMd2(ours, dir / "ours.md2", platform, {}));
+    ASSERT_TRUE(ShowFileResult(ReadMd2(ours, dir / "ours.md2", {}), platform));
     std::string log;
     ASSERT_EQ(velmora::test::RunCommand("cd '" + dir.path().string() +
                                             "' && osgconv ours.md2 ours.obj",
