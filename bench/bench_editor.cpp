@@ -56,7 +56,8 @@ void BM_BoxPick(benchmark::State& state) {
     GridEditor g(int(state.range(0)));
     g.app.editor.selectMode = state.range(1) ? SelectMode::Faces : SelectMode::Vertices;
     for (auto _ : state) {
-        auto marks = PickBox(g.app, ViewPane::XYView, {-40, -40, 0}, {40, 40, 0});
+        auto marks = PickBox(PickInputFor(g.app, ViewPane::XYView), ViewPane::XYView, {-40, -40, 0},
+                             {40, 40, 0});
         benchmark::DoNotOptimize(marks.data());
     }
 }

@@ -12,6 +12,8 @@ Application::Application(Platform& p) : platform(p) {
     LinkUndoPair(mainUndo, mainRedo);
     LinkUndoPair(skinUndo, skinRedo);
     LinkUndoPair(painterUndo, painterRedo);
+    // Until the settings say otherwise, the 3D and skin histories keep at most 1 GiB.
+    mainUndo.maxSize = skinUndo.maxSize = 1 << 30;
     notifier.Connect(Notification::DocumentReplaced, [this] { ClearAllUndo(); });
     notifier.Connect(Notification::SelectionChanged, [this] { SyncSkinSelection(*this); });
     // Playback ends before anything edits or stores the document; the window then only

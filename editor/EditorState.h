@@ -1,11 +1,13 @@
 #pragma once
-// The main window's editing state: current frame, tool state machine, selection mode, drag
+// The main window's editing state: tool state machine, selection mode, drag
 // anchors and the state of the controls the editing logic reads (tool buttons, restrict toggles,
-// Effect Range, "O", pane layout). The window owns one; the logic reads and writes it directly.
+// Effect Range, "O", pane layout). The application object holds it; the window mirrors it
+// into its widgets.
 
 #include <cstdint>
 #include <string>
 
+#include "model/SelectMode.h"
 #include "model/VectorMath.h"
 
 namespace velmora {
@@ -29,8 +31,6 @@ enum class ToolState {
     AssignVerts,
     ResizeViews,
 };
-
-enum class SelectMode : uint8_t { Vertices = 0, Faces = 1, Bones = 2 };
 
 // The latching tool buttons. The first eight share the tool-button memory (current and previous
 // button); "Create Vertex" and "Build Face" latch on their own on the Create page.
@@ -75,8 +75,6 @@ struct PaneLayout {
     ViewPane PaneAt(int x, int y) const;
 };
 
-// The current frame is DocumentState::currentFrame (formats/), the one place the file commands,
-// the frame commands and the editor all read; EditorState does not keep a second copy.
 struct EditorState {
     // Editing state (the main window's record).
     ToolState toolState = ToolState::Idle;
@@ -89,8 +87,6 @@ struct EditorState {
     Vector3 idleCursor;      // model point under the pointer while idle
     int32_t lastPointerX = 0, lastPointerY = 0;
     AxisMode axisMode = AxisMode::View;
-    // The modified flag and the file name are the document's (formats' DocumentState) and are
-    // kept there only, so the caption and the close question never disagree with the file.
     float splitX = 0.5f, splitY = 0.5f;
     int32_t viewsLeft = 100;
     ToolButton currentTool = ToolButton::None;

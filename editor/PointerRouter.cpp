@@ -39,6 +39,11 @@ int AbsoluteUnits(int p, int size) { return int(std::trunc((p + 0.5) * 65535.0 /
 
 } // namespace
 
+void PointerRouter::RepaintAll() {
+    RequestAllPanes(app_.view);
+    app_.notifier.Post(Notification::RepaintViews);
+}
+
 Vector3 PointerRouter::PointerToModel(ViewPane pane, int x, int y, const Vector3& keep) const {
     const PaneRect rect = app_.editor.Layout().Rect(pane);
     const int px = x - rect.x, py = y - rect.y;
@@ -82,8 +87,6 @@ RouterResult PointerRouter::Press(const PointerEvent& ev) {
         e.toolState = ToolState::ResizeViews;
         e.SetSplitAt(ev.x, ev.y);
         r.relayout = true;
-        r.repaint = AllPanes;
-        RequestAllPanes(app_.view);
         return r;
     }
 
@@ -224,8 +227,7 @@ void PointerRouter::PanStep(const PointerEvent& ev, int dx, int dy, RouterResult
             else if (dy < 0)
                 SetZoom(v, z / (1 + 0.02 * -dy));
         }
-        r.repaint |= AllPanes;
-        RequestAllPanes(v);
+        RepaintAll();
         return;
     }
 
@@ -237,8 +239,7 @@ void PointerRouter::PanStep(const PointerEvent& ev, int dx, int dy, RouterResult
         v.centreX = float(v.centreX + dx * rx + dy * ux);
         v.centreY = float(v.centreY + dx * ry + dy * uy);
         v.centreZ = float(v.centreZ + dx * rz + dy * uz);
-        r.repaint |= AllPanes;
-        RequestAllPanes(v);
+        RepaintAll();
     } else {
         if (left && right) {
             const float oldF = v.focalLength;
@@ -252,8 +253,8 @@ void PointerRouter::PanStep(const PointerEvent& ev, int dx, int dy, RouterResult
         } else if (right) {
             v.distance = std::max(float(v.distance - 0.5 * dy), MinCameraDistance);
         }
-        r.repaint |= PaneBit(ViewPane::CameraView);
         RequestCameraOnly(v);
+        app_.notifier.Post(Notification::RepaintPanes);
     }
     r.repaintPainter = true;
 }
@@ -268,8 +269,6 @@ RouterResult PointerRouter::Move(const PointerEvent& input) {
         if (Dragging()) {
             e.SetSplitAt(ev.x, ev.y);
             r.relayout = true;
-            r.repaint = AllPanes;
-            RequestAllPanes(app_.view);
         }
         return r;
     }
@@ -293,7 +292,8 @@ RouterResult PointerRouter::Move(const PointerEvent& input) {
     case ToolState::BoxSelect:
     case ToolState::BoxDeselect:
         e.release = PointerToModel(e.dragView, ev.x, ev.y, e.anchor);
-        r.repaint |= PaneBit(e.dragView);
+        RequestPane(app_.view, e.dragView);
+        app_.notifier.Post(Notification::RepaintPanes);
         break;
     case ToolState::MoveDrag:
     case ToolState::RotateDrag:
@@ -308,12 +308,10 @@ RouterResult PointerRouter::Move(const PointerEvent& input) {
     RefreshReadouts(ev, r);
     if (changed) {
         app_.notifier.Post(Notification::SelectionChanged);
-        r.selectionChanged = true;
         if (e.dragView == ViewPane::CameraView)
             r.repaintPainter = true;
         e.axisMatrix = AxisMatrix(e.axisMode, e.dragView);
-        r.repaint |= AllPanes;
-        RequestAllPanes(app_.view);
+        RepaintAll();
     }
     return r;
 }
@@ -330,17 +328,16 @@ RouterResult PointerRouter::Release(const PointerEvent& ev) {
     case ToolState::ClickDeselect: {
         const PaneRect rect = e.Layout().Rect(e.dragView);
         e.release = PointerToModel(e.dragView, ev.x, ev.y, e.anchor);
-        auto marks = PickClick(app_, e.dragView, ev.x - rect.x, ev.y - rect.y);
+        auto marks =
+            PickClick(PickInputFor(app_, e.dragView), e.dragView, ev.x - rect.x, ev.y - rect.y);
         MergePick(app_, marks, e.toolState == ToolState::ClickDeselect);
-        r.selectionChanged = true;
         break;
     }
     case ToolState::BoxSelect:
     case ToolState::BoxDeselect: {
         e.release = PointerToModel(e.dragView, ev.x, ev.y, e.anchor);
-        auto marks = PickBox(app_, e.dragView, e.anchor, e.release);
+        auto marks = PickBox(PickInputFor(app_, e.dragView), e.dragView, e.anchor, e.release);
         MergePick(app_, marks, e.toolState == ToolState::BoxDeselect);
-        r.selectionChanged = true;
         break;
     }
     case ToolState::MoveDrag:
@@ -355,8 +352,7 @@ RouterResult PointerRouter::Release(const PointerEvent& ev) {
         e.toolState = ToolState::Idle;
     r.cursor = ChooseCursor(ev.modifiers);
     RefreshReadouts(ev, r);
-    r.repaint |= AllPanes;
-    RequestAllPanes(app_.view);
+    RepaintAll();
     return r;
 }
 
@@ -369,13 +365,12 @@ RouterResult PointerRouter::Wheel(const PointerEvent& ev) {
     const double steps = ev.wheelDelta;
     if (pane == ViewPane::CameraView) {
         v.distance = std::max(float(v.distance * std::pow(0.9, steps)), MinCameraDistance);
-        r.repaint = PaneBit(ViewPane::CameraView);
         RequestCameraOnly(v);
+        app_.notifier.Post(Notification::RepaintPanes);
         r.repaintPainter = true;
     } else {
         SetZoom(v, v.zoom * std::pow(1.2, steps));
-        r.repaint = AllPanes;
-        RequestAllPanes(v);
+        RepaintAll();
         RefreshReadouts(ev, r);
     }
     return r;

@@ -1,7 +1,8 @@
 #pragma once
 // Routes pointer events over the main window's panes into the tool state machine. The window
 // hands in toolkit-free events in client coordinates and carries out what the result asks:
-// repaint these panes, show this cursor, place the pointer, show these read-outs.
+// re-size the panes, show this cursor, place the pointer, show these read-outs. Repaints and
+// selection changes go out as notifications, like those of every other command.
 
 #include <array>
 #include <cstdint>
@@ -31,10 +32,6 @@ struct PointerEvent {
     int wheelDelta = 0;        // wheel only: notches, positive away from the user
 };
 
-// Pane bits of RouterResult::repaint.
-inline constexpr uint8_t PaneBit(ViewPane p) { return uint8_t(1u << int(p)); }
-inline constexpr uint8_t AllPanes = 0x0F;
-
 struct PointerWarp {
     int screenX = 0, screenY = 0;   // new pointer position in screen pixels
     int absX = 0, absY = 0;         // the same in 0..65535 absolute units
@@ -43,11 +40,9 @@ struct PointerWarp {
 enum class ReadoutColour { Normal, Drag };
 
 struct RouterResult {
-    uint8_t repaint = 0;           // PaneBit set of panes to re-render
-    bool relayout = false;         // split ratios changed: re-size the pane surfaces
-    bool repaintPainter = false;   // the skin painter shows the camera pane: redraw it
-    bool selectionChanged = false; // skin-selection sync and status counts already ran
-    std::string cursor;            // "ARROWNORM", "ARROWMOVE", ...; empty = unchanged
+    bool relayout = false;       // split ratios changed: re-size the pane surfaces
+    bool repaintPainter = false; // the skin painter shows the camera pane: redraw it
+    std::string cursor;          // "ARROWNORM", "ARROWMOVE", ...; empty = unchanged
     std::optional<PointerWarp> warp;
     bool readoutsChanged = false;
     std::array<std::string, 3> readouts; // X, Y, Z label texts
@@ -74,6 +69,8 @@ public:
     bool Dragging() const { return startButton_ != 0; }
 
 private:
+    // Every pane: marks them all and posts RepaintViews.
+    void RepaintAll();
     void PanStep(const PointerEvent& e, int dx, int dy, RouterResult& r);
     void WrapPointer(PointerEvent& e, RouterResult& r);
     void RefreshReadouts(const PointerEvent& e, RouterResult& r);

@@ -148,9 +148,14 @@ bool PointInTriangle(float px, float py, float ax, float ay, float bx, float by,
     return true;
 }
 
-std::vector<uint8_t> PickClick(const Application& app, ViewPane pane, int px, int py) {
-    const TCompleteModel& m = app.Model();
-    const SelectMode mode = app.editor.selectMode;
+PickInput PickInputFor(const Application& app, ViewPane pane) {
+    const PaneRect rect = app.editor.Layout().Rect(pane);
+    return {app.Model(), app.editor.selectMode, app.view, app.projected, rect.width, rect.height};
+}
+
+std::vector<uint8_t> PickClick(const PickInput& in, ViewPane pane, int px, int py) {
+    const TCompleteModel& m = in.model;
+    const SelectMode mode = in.mode;
     std::vector<uint8_t> marks;
     if (VertexMode(mode))
         marks.assign(m.workVerts.size(), 0);
@@ -158,11 +163,10 @@ std::vector<uint8_t> PickClick(const Application& app, ViewPane pane, int px, in
         marks.assign(m.tris.size(), 0);
     else
         return marks;
-    const PaneRect rect = app.editor.Layout().Rect(pane);
 
     if (pane == ViewPane::CameraView) {
-        const auto& pr = app.projected;
-        const int cx = px - (rect.width >> 1), cy = py - (rect.height >> 1);
+        const auto& pr = in.projected;
+        const int cx = px - (in.paneWidth >> 1), cy = py - (in.paneHeight >> 1);
         if (VertexMode(mode)) {
             for (std::size_t i = 0; i < marks.size(); ++i)
                 if (m.workVerts[i].visible && pr.IsProjected(int(i)) &&
@@ -170,7 +174,7 @@ std::vector<uint8_t> PickClick(const Application& app, ViewPane pane, int px, in
                     marks[i] = 1;
             return marks;
         }
-        const ViewState& v = app.view;
+        const ViewState& v = in.view;
         const float cyw = std::cos(v.yaw), syw = std::sin(v.yaw);
         const float cpt = std::cos(v.pitch), spt = std::sin(v.pitch);
         const Vector3 centre{v.centreX, v.centreY, v.centreZ};
@@ -203,8 +207,8 @@ std::vector<uint8_t> PickClick(const Application& app, ViewPane pane, int px, in
 
     int a0, a1;
     PaneAxes(pane, a0, a1);
-    const Vector3 p = PaneToWorld(pane, px, py, Vector3{}, app.view, rect.width, rect.height);
-    const double zoom = app.view.zoom;
+    const Vector3 p = PaneToWorld(pane, px, py, Vector3{}, in.view, in.paneWidth, in.paneHeight);
+    const double zoom = in.view.zoom;
     const double limit = (VertexMode(mode) ? 1.5 : 0.1) / zoom;
     for (std::size_t i = 0; i < m.workVerts.size(); ++i) {
         const ModelVertex& w = m.workVerts[i];
@@ -229,10 +233,10 @@ std::vector<uint8_t> PickClick(const Application& app, ViewPane pane, int px, in
     return marks;
 }
 
-std::vector<uint8_t> PickBox(const Application& app, ViewPane pane, const Vector3& a,
+std::vector<uint8_t> PickBox(const PickInput& in, ViewPane pane, const Vector3& a,
                              const Vector3& b) {
-    const TCompleteModel& m = app.Model();
-    const SelectMode mode = app.editor.selectMode;
+    const TCompleteModel& m = in.model;
+    const SelectMode mode = in.mode;
     std::vector<uint8_t> marks;
     if (VertexMode(mode))
         marks.assign(m.workVerts.size(), 0);
@@ -247,7 +251,7 @@ std::vector<uint8_t> PickBox(const Application& app, ViewPane pane, const Vector
         PaneAxes(pane, a0, a1);
     const double lo0 = std::min(a[a0], b[a0]), hi0 = std::max(a[a0], b[a0]);
     const double lo1 = std::min(a[a1], b[a1]), hi1 = std::max(a[a1], b[a1]);
-    const auto& pr = app.projected;
+    const auto& pr = in.projected;
     // Vertex i's two box coordinates; false when the camera did not project it.
     auto coords = [&](std::size_t i, double& c0, double& c1) {
         if (camera) {

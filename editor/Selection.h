@@ -13,17 +13,31 @@
 namespace velmora {
 
 class Application;
+struct ProjectedVertices;
+struct ViewState;
 enum class SelectMode : uint8_t;
 
 // The two model axes a pane shows (0 = x, 1 = y, 2 = z): XYView x, y; XZView x, z; YZView y, z.
 void PaneAxes(ViewPane pane, int& first, int& second);
 
+// What a pick reads: the document, the select mode, the views, the size of the pane picked in
+// and the camera pane's projected vertices of its last render.
+struct PickInput {
+    const TCompleteModel& model;
+    SelectMode mode;
+    const ViewState& view;
+    const ProjectedVertices& projected;
+    int paneWidth = 0, paneHeight = 0;
+};
+// The pick input of the application's document and views, for a pick in `pane`.
+PickInput PickInputFor(const Application& app, ViewPane pane);
+
 // Mark arrays (one byte per vertex in Vertices mode, per triangle in Faces mode; empty in
 // Bones mode). px, py are pane-local pixels of `pane`.
-std::vector<uint8_t> PickClick(const Application& app, ViewPane pane, int px, int py);
+std::vector<uint8_t> PickClick(const PickInput& in, ViewPane pane, int px, int py);
 // A box between two corners: model points in an orthographic pane, pixel offsets from the pane
 // centre (x, y) in the camera pane.
-std::vector<uint8_t> PickBox(const Application& app, ViewPane pane, const Vector3& a,
+std::vector<uint8_t> PickBox(const PickInput& in, ViewPane pane, const Vector3& a,
                              const Vector3& b);
 // Grows the marks with "O", merges them into the selection (OR, or AND NOT when deselecting),
 // records "Select" with the flags before, and posts the selection and repaint notifications.

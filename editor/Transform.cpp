@@ -28,7 +28,7 @@ bool TransformsApply(const Application& app) {
 void ForEachAffected(Application& app, const std::vector<uint8_t>& marks,
                      const std::function<void(ModelVertex&)>& step) {
     TCompleteModel& m = app.Model();
-    const FrameRange range = EffectRange(app);
+    const FrameRange range = EffectRange(app.editor, app.CurrentFrame(), app.Model().num_frames);
     auto over = [&](std::vector<ModelVertex>& verts) {
         const std::size_t n = std::min(verts.size(), marks.size());
         for (std::size_t i = 0; i < n; ++i)
@@ -49,16 +49,14 @@ int PaneHeight(const Application& app) {
 
 } // namespace
 
-FrameRange EffectRange(const Application& app) {
+FrameRange EffectRange(const EditorState& editor, int current, int frames) {
     FrameRange r;
-    const int current = app.CurrentFrame();
     r.first = r.last = current;
-    const int frames = app.Model().num_frames;
-    if (!app.editor.effectFrame || frames <= 0)
+    if (!editor.effectFrame || frames <= 0)
         return r;
     r.rangeChecked = true;
-    r.first = std::clamp(app.editor.effectFrom, 0, frames - 1);
-    r.last = std::clamp(app.editor.effectTo, 0, frames - 1);
+    r.first = std::clamp(editor.effectFrom, 0, frames - 1);
+    r.last = std::clamp(editor.effectTo, 0, frames - 1);
     if (r.last < r.first)
         std::swap(r.first, r.last);
     r.includesCurrent = r.first <= current && current <= r.last;
@@ -178,7 +176,7 @@ void EndTransformDrag(Application& app) {
     if (!TransformsApply(app))
         return;
     TCompleteModel& m = app.Model();
-    const FrameRange range = EffectRange(app);
+    const FrameRange range = EffectRange(app.editor, app.CurrentFrame(), app.Model().num_frames);
     const int mode = ModeIndex(e.selectMode);
     const Vector3 acc = e.accumulator;
     const Double3 pivot{e.anchor.x, e.anchor.y, e.anchor.z};
@@ -261,14 +259,6 @@ bool ParseDecimal(const std::string& text, double& value) {
     return true;
 }
 
-std::string FormatGeneral(double value, int digits) {
-    if (value == 0)
-        value = 0; // no "-0"
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
-    return buf;
-}
-
 namespace {
 bool ReadFields(Application& app, const std::array<std::string, 3>& fields, double out[3]) {
     for (int i = 0; i < 3; ++i)
@@ -304,7 +294,7 @@ int ApplyTypeIn(Application& app, TypeInForm& form) {
     if (tool != ToolButton::Move && !ReadFields(app, form.origin, origin))
         return 0;
 
-    FrameRange range = EffectRange(app);
+    FrameRange range = EffectRange(app.editor, app.CurrentFrame(), app.Model().num_frames);
     const int mode = int(app.editor.selectMode);
     const Double3 pivot{origin[0], origin[1], origin[2]};
     std::unique_ptr<BaseUndoNode> record;
@@ -348,7 +338,9 @@ int ApplyTypeIn(Application& app, TypeInForm& form) {
     return 1;
 }
 
-std::string GroundPlaneText(const Application& app) { return GridSizeText(app.view.groundHeight); }
+std::string GroundPlaneText(const ViewState& view) {
+    return GridSizeText(view.groundHeight);
+}
 
 bool SetGroundPlane(Application& app, const std::string& text) {
     double v = 0;

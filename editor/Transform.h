@@ -7,10 +7,12 @@
 #include <string>
 
 #include "editor/EditorState.h"
+#include "model/NumberText.h"
 
 namespace velmora {
 
 class Application;
+struct ViewState;
 
 // Frames an edit applies to besides the working vertices.
 struct FrameRange {
@@ -20,7 +22,7 @@ struct FrameRange {
 };
 // "Effect Frame" unchecked: the current frame twice. Checked: "From" .. "To", kept inside the
 // document's frames.
-FrameRange EffectRange(const Application& app);
+FrameRange EffectRange(const EditorState& editor, int currentFrame, int frameCount);
 
 // The hidden axis-mode list of the Modify page: "View", "Local", "!World!". Picking "!World!"
 // selects "View" instead; `shownItem` receives the item the list must show.
@@ -55,13 +57,11 @@ int ApplyTypeIn(Application& app, TypeInForm& form);
 
 // "Grid Position": the text shown, and "Ok" with the typed text (false and a message when it
 // is not a number).
-std::string GroundPlaneText(const Application& app);
+std::string GroundPlaneText(const ViewState& view);
 bool SetGroundPlane(Application& app, const std::string& text);
 
 // Parses a decimal number as the type-in fields read it; false for text that is not a finite
 // number.
 bool ParseDecimal(const std::string& text, double& value);
-// General format with the given significant digits ("1.5", "-0.25", "1e+06").
-std::string FormatGeneral(double value, int digits);
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "formats/FileReport.h"
 #include "formats/MergeModel.h"
 #include "formats/ModelProperties.h"
+#include "model/NumberText.h"
 
 namespace velmora {
 
@@ -15,12 +16,6 @@ namespace {
 
 std::string FolderOf(const std::string& file) {
     return std::filesystem::path(file).parent_path().string();
-}
-
-std::string FormatGeneral4(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4g", v);
-    return buf;
 }
 
 } // namespace
@@ -349,7 +344,7 @@ std::vector<std::string> DocumentCommands::ModelPropertiesLines() const {
         "Number of Skin Vertices: " + std::to_string(m.num_st),
         "Number of Faces: " + std::to_string(m.num_tris),
         "Number of Frames: " + std::to_string(m.num_frames),
-        "Average Size of Triangles: " + FormatGeneral4(AverageTriangleArea(m)),
+        "Average Size of Triangles: " + FormatGeneral(AverageTriangleArea(m), 4),
     };
 }
 

@@ -39,6 +39,9 @@ struct DocumentState {
     std::array<std::string, RecentCount> recentFiles;
 
     int currentFrame = 0;
+    // The skin the skin editor shows: also the camera pane's texture, the camera animation
+    // export's and the skin painter's. May name an empty slot; users check it first.
+    int currentSkin = 0;
 
     // Set when a read of the document loaded skin palettes (MD2); the window then shows the
     // views through skin 0's palette and clears it.

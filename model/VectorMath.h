@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-namespace velmora {
+#include "model/ViewPane.h"
 
-enum class ViewPane { XYView = 0, CameraView = 1, YZView = 2, XZView = 3 };
-enum class AxisMode { Local = 0, View = 1, World = 2 };
+namespace velmora {
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;

@@ -9,7 +9,8 @@
 namespace velmora {
 
 enum class Notification {
-    RepaintViews,
+    RepaintViews, // every pane of the main window
+    RepaintPanes, // only the panes marked in the view state's redraw record
     RefreshTitle,
     RefreshFrameLabels,
     StopPlayback,

@@ -33,7 +33,7 @@ struct RenderOptions {
     bool cullBackFaces = true;
     bool showOrigin = false;
     bool showTicks = false;
-    uint8_t selectMode = SelectVertices;
+    SelectMode selectMode = SelectMode::Vertices;
     CameraParams camera;
     int numLights = 3; // 1..3 of the fixed lights, from the first on
     // The ground grid: spacing, extent and the height of its plane.

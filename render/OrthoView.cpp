@@ -40,7 +40,7 @@ void DrawPlus(TDIBitmap8& s, ScreenPoint p, int colour) {
 }
 
 void DrawBones(TDIBitmap8& s, ViewPane pane, const TCompleteModel& m, const ViewState& view,
-               uint8_t selectMode, const ColourScheme& scheme) {
+               SelectMode selectMode, const ColourScheme& scheme) {
     const int boneColour = scheme.Colour(ColourEntry::Bone);
     const int selectedColour = scheme.Colour(ColourEntry::BoneSelection);
     auto drawBone = [&](const TBone& bone) {
@@ -324,7 +324,8 @@ void FitMarked(ViewState& view, const TCompleteModel& m, const std::vector<uint8
     RequestAllPanes(view);
 }
 
-std::vector<uint8_t> MarkVertices(const TCompleteModel& m, uint8_t selectMode, bool selectedOnly) {
+std::vector<uint8_t> MarkVertices(const TCompleteModel& m, SelectMode selectMode,
+                                  bool selectedOnly) {
     const int nv = VertexCount(m);
     std::vector<uint8_t> marks(static_cast<std::size_t>(nv), 0);
     if (selectMode == SelectVertices) {
@@ -346,12 +347,12 @@ std::vector<uint8_t> MarkVertices(const TCompleteModel& m, uint8_t selectMode, b
 
 } // namespace
 
-void FitAll(ViewState& view, const TCompleteModel& model, uint8_t selectMode,
+void FitAll(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
             const PaneExtents& panes) {
     FitMarked(view, model, MarkVertices(model, selectMode, false), panes);
 }
 
-void FitSelected(ViewState& view, const TCompleteModel& model, uint8_t selectMode,
+void FitSelected(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
                  const PaneExtents& panes) {
     const std::vector<uint8_t> marks = MarkVertices(model, selectMode, true);
     if (std::find(marks.begin(), marks.end(), uint8_t(1)) == marks.end()) {
@@ -374,7 +375,7 @@ PaintPlan FormPaint(ViewState& view, bool animating) {
         plan.renderOrder.push_back(ViewPane::CameraView);
     }
     plan.blit = view.redraw;
-    RequestAllPanes(view);
+    ResetRedraw(view);
     return plan;
 }
 

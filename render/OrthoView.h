@@ -53,7 +53,7 @@ struct OrthoOptions {
     bool showOrigin = false;
     bool drawBackfaces = true; // of the "&2D View" menu
     uint8_t normals = 0;       // 0 none, 1 selected faces, 2 all
-    uint8_t selectMode = SelectVertices;
+    SelectMode selectMode = SelectMode::Vertices;
 };
 OrthoOptions OrthoOptionsFrom(const ViewMenus& menus);
 
@@ -70,10 +70,10 @@ struct PaneExtents {
 
 // "Fit All": centre and zoom so that every shown vertex (vertex mode) or every corner of a shown
 // face (face mode) fits; bone mode and empty models reset the centre. Sets all redraw flags.
-void FitAll(ViewState& view, const TCompleteModel& model, uint8_t selectMode,
+void FitAll(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
             const PaneExtents& panes);
 // "Fit Selected": the same over the selection; Fit All when nothing is selected.
-void FitSelected(ViewState& view, const TCompleteModel& model, uint8_t selectMode,
+void FitSelected(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
                  const PaneExtents& panes);
 
 // The repaint protocol: which panes a repaint renders and blits, decided from the redraw flags.

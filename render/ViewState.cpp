@@ -38,11 +38,22 @@ std::string DecreaseGridSize(ViewState& view) {
 
 void RequestAllPanes(ViewState& view) {
     view.redraw = {true, true, true, true};
+    view.redrawAsked = true;
+}
+
+void RequestPane(ViewState& view, ViewPane pane) {
+    if (!view.redrawAsked) view.redraw = {false, false, false, false};
+    view.redraw[std::size_t(PaneIndex(pane))] = true;
+    view.redrawAsked = true;
 }
 
 void RequestCameraOnly(ViewState& view) {
-    view.redraw = {false, false, false, false};
-    view.redraw[PaneIndex(ViewPane::CameraView)] = true;
+    RequestPane(view, ViewPane::CameraView);
+}
+
+void ResetRedraw(ViewState& view) {
+    view.redraw = {true, true, true, true};
+    view.redrawAsked = false;
 }
 
 } // namespace velmora

@@ -7,14 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "model/SelectMode.h"
 #include "model/VectorMath.h"
 
 namespace velmora {
 
-// The views read the main window's select mode as its number: 0 vertices, 1 faces, 2 bones.
-inline constexpr uint8_t SelectVertices = 0;
-inline constexpr uint8_t SelectFaces = 1;
-inline constexpr uint8_t SelectBones = 2;
+// Short names of the select modes in the renderers.
+inline constexpr SelectMode SelectVertices = SelectMode::Vertices;
+inline constexpr SelectMode SelectFaces = SelectMode::Faces;
+inline constexpr SelectMode SelectBones = SelectMode::Bones;
 
 // Zoom (pixels per model unit) is kept inside this range so that endless zooming never
 // reaches zero (PaneToWorld divides by it) or infinity.
@@ -37,8 +38,12 @@ struct ViewState {
     float distance = 80.0f;
     float focalLength = 200.0f;
 
-    // Indexed by ViewPane: render that pane at the next repaint.
+    // The one record of repaint requests, indexed by ViewPane: the panes the next paint
+    // renders. The paint resets it to every pane. The first request after a paint narrows it to
+    // what that request asks for; later requests add to it, so a camera-only request never
+    // cancels an earlier request for every pane.
     std::array<bool, 4> redraw{true, true, true, true};
+    bool redrawAsked = false; // a request has been made since the last paint
     // True while the camera pane is being rendered; the playback timer skips a tick then.
     bool rendering = false;
 
@@ -58,7 +63,7 @@ struct ViewMenus {
     bool showOrigin = false;                   // "Show &Origin"
     bool vertexTicks = false;                  // "&Vertices Ticks"
     uint8_t normals = 0;                       // "&Show Normals": 0 none, 1 selected faces, 2 all
-    uint8_t selectMode = SelectVertices;       // the main window's select mode
+    SelectMode selectMode = SelectMode::Vertices; // the main window's select mode
     int numLights = 3;                         // setting "Number of Lights", 1..3
 };
 
@@ -78,8 +83,13 @@ std::string DecreaseGridSize(ViewState& view);
 // The shortest decimal text that reads back as the same float ("16", "2.5").
 std::string GridSizeText(float size);
 
-// Redraw requests: every pane, or only the camera pane (render-mode changes, orbiting).
+// Redraw requests: every pane, the camera pane (render-mode changes, orbiting), or one pane
+// (a selection box being dragged in it).
 void RequestAllPanes(ViewState& view);
 void RequestCameraOnly(ViewState& view);
+void RequestPane(ViewState& view, ViewPane pane);
+// Run by the paint once it has taken the requests: the next paint renders every pane unless
+// a request narrows it.
+void ResetRedraw(ViewState& view);
 
 } // namespace velmora

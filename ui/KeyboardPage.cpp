@@ -13,6 +13,7 @@
 
 #include "ui/KeyBindings.h"
 #include "ui/PressKeyForm.h"
+#include "ui/QtText.h"
 
 namespace velmora {
 
@@ -21,9 +22,6 @@ namespace {
 constexpr const char* Categories[][2] = {
     {"Main 3D Editor", "Main"}, {"Skin Editor", "Skin"}, {"Skin Painter", "SkinPaint"}};
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 } // namespace
 
 TKeyboardPage::TKeyboardPage(TKeyBindings& keys, QWidget* parent)

@@ -13,19 +13,16 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/CameraPane.h"
+#include "editor/CameraPane.h"
 #include "ui/ChooseFrameForm.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ModelPropForm.h"
+#include "ui/QtText.h"
 #include "ui/SaveCameraForm.h"
 #include "ui/TypeInWindow.h"
 
 namespace velmora {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-} // namespace
 
 void TMainForm::ModelPropertiesClick() {
     QStringList lines;
@@ -48,7 +45,7 @@ void TMainForm::ExportClick(bool md2) {
 void TMainForm::SaveCameraAnimationClick() { saveCamera_->exec(); }
 
 void TMainForm::GroundPlaneClick() {
-    groundPlane_->Field()->setText(QString::fromStdString(GroundPlaneText(app_)));
+    groundPlane_->Field()->setText(QString::fromStdString(GroundPlaneText(app_.view)));
     groundPlane_->Field()->selectAll();
     if (groundPlane_->exec() != QDialog::Accepted)
         return;

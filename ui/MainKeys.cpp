@@ -7,14 +7,11 @@
 #include "ui/KeyBindings.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetCommandHost.h"
+#include "ui/QtText.h"
 
 namespace velmora {
 
 namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 class TMainCommandHost : public TWidgetCommandHost {
 public:
@@ -40,15 +37,19 @@ void TMainForm::InstallKeyBindings() {
     keys_ = std::make_unique<TKeyBindings>(app_.platform);
     auto items = [this](std::string_view path) { return Action(Q(path)); };
     auto buttons = [this](TargetKind kind, std::string_view name) -> QAbstractButton* {
-        if (kind == TargetKind::ModeButton) return Button("Mode " + Q(name));
+        if (kind == TargetKind::ModeButton) {
+            if (name == "Vertex")
+                return ModeButton(SelectMode::Vertices);
+            if (name == "Face")
+                return ModeButton(SelectMode::Faces);
+            if (name == "Bones")
+                return ModeButton(SelectMode::Bones);
+            return nullptr;
+        }
         if (name == "Effect Frame") return effectFrame_;
         return Button(Q(name));
     };
     keys_->AttachMainWindow(std::make_unique<TMainCommandHost>(*this, items, buttons));
-    keyDispatch = [this](int key, Qt::KeyboardModifiers mods) {
-        return keys_->KeyPress(key, mods, "Main");
-    };
-    saveKeyBindings = [this] { keys_->SaveAtClose(); };
     keys_->LoadAtStart();
 }
 

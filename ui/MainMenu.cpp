@@ -59,12 +59,12 @@ void TMainForm::BuildMenus() {
     file->addSeparator();
     AddItem(file, F, "Choose Reference Model...", [this] {
         app_.commands.ChooseReferenceModelClick();
-        Action("&Options/&3D View/Show Reference Model")->setChecked(app_.commands.ReferenceShown());
+        showReference_->setChecked(app_.commands.ReferenceShown());
         AfterDocumentChange();
     });
     AddItem(file, F, "Clear Reference Model", [this] {
         app_.commands.ClearReferenceModelClick();
-        Action("&Options/&3D View/Show Reference Model")->setChecked(false);
+        showReference_->setChecked(false);
         RequestRepaint();
     });
     file->addSeparator();
@@ -97,16 +97,8 @@ void TMainForm::BuildMenus() {
     // Edit.
     const QString Ed = "&Edit";
     QMenu* edit = bar->addMenu(Ed);
-    AddItem(edit, Ed, "&Undo", [this] {
-        UndoClick(app_);
-        RefreshStatusCounts();
-        RequestRepaint();
-    }, false);
-    AddItem(edit, Ed, "&Redo", [this] {
-        RedoClick(app_);
-        RefreshStatusCounts();
-        RequestRepaint();
-    }, false);
+    undoAction_ = AddItem(edit, Ed, "&Undo", [this] { UndoClick(app_); }, false);
+    redoAction_ = AddItem(edit, Ed, "&Redo", [this] { RedoClick(app_); }, false);
     edit->addSeparator();
     AddItem(edit, Ed, "&Copy Selected", {}, false);
     AddItem(edit, Ed, "&Paste", {}, false);
@@ -125,16 +117,12 @@ void TMainForm::BuildMenus() {
         {"Select C&onnected", &SelectConnectedClick},
         {"Select &Touching", &SelectTouchingClick}};
     for (const auto& [caption, handler] : selects)
-        AddItem(edit, Ed, caption, [this, h = handler] {
-            h(app_);
-            RefreshStatusCounts();
-            RequestRepaint();
-        });
+        AddItem(edit, Ed, caption, [this, h = handler] { h(app_); });
 
     // View.
     const QString V = "&View";
     QMenu* view = bar->addMenu(V);
-    AddItem(view, V, "S&kins...", {}, false);
+    AddItem(view, V, "S&kins...", [this] { SkinsClick(); });
     AddItem(view, V, "Skin &Painter...", {}, false);
     AddItem(view, V, "&Model Properties...", [this] { ModelPropertiesClick(); });
 
@@ -191,9 +179,9 @@ void TMainForm::BuildMenus() {
         menus_.drawBackfaces3D = on;
         RequestRepaint();
     });
-    AddCheck(view3d, D3, "Show Reference Model", false, [this](bool) {
+    showReference_ = AddCheck(view3d, D3, "Show Reference Model", false, [this](bool) {
         app_.commands.ShowReferenceModelClick();
-        Action("&Options/&3D View/Show Reference Model")->setChecked(app_.commands.ReferenceShown());
+        showReference_->setChecked(app_.commands.ReferenceShown());
         RequestRepaint();
     });
     AddCheck(options, O, "Sync S&kin Selection", false, [this](bool on) {
@@ -218,7 +206,7 @@ void TMainForm::BuildMenus() {
         RequestRepaint();
     });
     options->addSeparator();
-    AddItem(options, O, "&Configure...", {}, false);
+    AddItem(options, O, "&Configure...", [this] { ConfigureClick(); });
 
     // Tools.
     const QString T = "&Tools";

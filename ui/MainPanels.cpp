@@ -121,6 +121,7 @@ void TMainForm::BuildSidePanel() {
 
     // Modify page.
     auto* standard = group("Standard", "Standard", SidePage::Modify);
+    standardGroup_ = standard;
     const std::pair<const char*, ToolButton> tools[] = {{"Select", ToolButton::Select},
                                                         {"Move", ToolButton::Move},
                                                         {"Rotate", ToolButton::Rotate},
@@ -147,10 +148,13 @@ void TMainForm::BuildSidePanel() {
     }
     standard->Body()->addLayout(axes);
 
-    auto* face = group("Face Mod.", "Face Mod.", SidePage::Modify);
-    for (const char* c : {"Flip Normals", "Unify Normals", "Turn Edge", "Subdivide", "Extrude"})
-        face->Body()->addWidget(MakeButton(c, "", false, false));
+    faceGroup_ = group("Face Mod.", "Face Mod.", SidePage::Modify);
+    flipNormals_ = MakeButton("Flip Normals", "", false, false);
+    faceGroup_->Body()->addWidget(flipNormals_);
+    for (const char* c : {"Unify Normals", "Turn Edge", "Subdivide", "Extrude"})
+        faceGroup_->Body()->addWidget(MakeButton(c, "", false, false));
     auto* vertex = group("Vertex Mod.", "Vertex Mod.", SidePage::Modify);
+    vertexGroup_ = vertex;
     vertex->Body()->addWidget(MakeButton(" Weld Selected", "", false, false));
     auto* general = group("General Mod.", "General Mod.", SidePage::Modify);
     general->Body()->addWidget(MakeButton("Mirror", "", false, false));
@@ -205,18 +209,14 @@ void TMainForm::BuildSidePanel() {
                  {"UnHide All", "Unhides All Vertices/Faces", &UnhideAllClick}};
     for (const auto& [caption, hint, handler] : hides) {
         auto* b = MakeButton(caption, hint);
-        connect(b, &QToolButton::clicked, this, [this, h = handler] {
-            h(app_);
-            RefreshStatusCounts();
-            RequestAllPanes(app_.view);
-            RequestRepaint();
-        });
+        connect(b, &QToolButton::clicked, this, [this, h = handler] { h(app_); });
         visibility->Body()->addWidget(b);
     }
     auto* camera = group("Camera", "Camera", SidePage::View);
     auto* playRow = new QHBoxLayout;
     playRow->setSpacing(1);
-    playRow->addWidget(MakeButton("Animate", "Plays the current animation", true, false));
+    animate_ = MakeButton("Animate", "Plays the current animation", true, false);
+    playRow->addWidget(animate_);
     auto* interp = MakeButton("I", "", true, false);
     interp->setChecked(true);
     playRow->addWidget(interp);
@@ -269,6 +269,8 @@ void TMainForm::BuildSidePanel() {
     auto* next = MakeButton(">", "Next Frame (+)");
     prev->setObjectName("PrevFrameBut");
     next->setObjectName("NextFrameBut");
+    prevFrame_ = prev;
+    nextFrame_ = next;
     frameLabel_ = new QLabel("0");
     frameLabel_->setToolTip("Current Frame");
     frameLabel_->setAlignment(Qt::AlignCenter);
@@ -313,19 +315,18 @@ void TMainForm::BuildBottomPanel() {
 
     auto* row = new QHBoxLayout;
     row->setSpacing(3);
-    auto* modeCaption = new QLabel("Select Mode:");
-    labels_.insert("Select Mode:", modeCaption);
-    row->addWidget(modeCaption);
+    selectCaption_ = new QLabel("Select Mode:");
+    labels_.insert("Select Mode:", selectCaption_);
+    row->addWidget(selectCaption_);
     const std::tuple<const char*, const char*, SelectMode, bool> modes[] = {
         {"Vertex", "Set selection mode to Vertices (V)", SelectMode::Vertices, true},
         {"Face", "Set selection mode to Faces (F)", SelectMode::Faces, true},
         {"Bones", "Set selection mode to Bones (B)", SelectMode::Bones, false}};
     for (const auto& [caption, hint, mode, enabled] : modes) {
-        // "Bones" also names a side-panel page; the mode button is found under "Mode Bones".
         auto* b = MakeButton(caption, hint, true, enabled);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         b->setFixedWidth(44);
-        buttons_.insert(QString("Mode ") + caption, b);
+        modeButtons_[std::size_t(mode)] = b;
         connect(b, &QToolButton::clicked, this, [this, m = mode] { SetSelectMode(m); });
         b->installEventFilter(this);
         b->setProperty("selectMode", int(mode));

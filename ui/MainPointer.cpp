@@ -53,13 +53,6 @@ PointerEvent TMainForm::MakeEvent(const QPoint& local, const QPoint& global,
 void TMainForm::ApplyRouterResult(const RouterResult& r) {
     if (r.relayout)
         ResizeSurfaces();
-    if (r.repaint) {
-        for (int i = 0; i < 4; ++i)
-            app_.view.redraw[std::size_t(i)] = (r.repaint & PaneBit(ViewPane(i))) != 0;
-        RequestRepaint();
-    }
-    if (r.selectionChanged)
-        RefreshStatusCounts();
     if (!r.cursor.empty())
         paneArea_->setCursor(cursors_.Get(QString::fromStdString(r.cursor)));
     if (r.warp) {
@@ -110,7 +103,6 @@ void TMainForm::PaneRelease(QMouseEvent* e) {
         MakeEvent(e->position().toPoint(), e->globalPosition().toPoint(),
                   e->buttons() | e->button(), e->modifiers(), e->button());
     ApplyRouterResult(router_.Release(pe));
-    RefreshStatusCounts();
 }
 
 void TMainForm::PaneWheel(QWheelEvent* e) {

@@ -18,13 +18,12 @@
 #include "ui/DragPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/MemoForm.h"
+#include "ui/QtText.h"
 #include "ui/TypeInWindow.h"
 
 namespace velmora {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // A number as the read-outs show it: general format, 4 significant digits.
 QString General4(double v) { return QString::fromStdString(FormatGeneral(v, 4)); }
 
@@ -66,7 +65,6 @@ void TMainForm::ToolButtonClick(ToolButton button) {
     } else {
         app_.editor.toolState = ToolState::Idle;
         ChooseCursor(0);
-        RequestAllPanes(app_.view);
         RequestRepaint();
     }
 }
@@ -81,7 +79,7 @@ void TMainForm::SetPage(SidePage page) {
     for (int i = 0; i < 4; ++i)
         pageTabs_[std::size_t(i)]->setChecked(i == int(page));
     // The "Standard" group follows the page, at the top, unless it floats.
-    TDragPanel* standard = Group("Standard");
+    TDragPanel* standard = standardGroup_;
     if (standard && !standard->IsFloating() && page != SidePage::Create) {
         QVBoxLayout* target = pageLayouts_[std::size_t(page)];
         if (standard->HomeLayout() != target) {
@@ -94,25 +92,19 @@ void TMainForm::SetPage(SidePage page) {
     }
     SyncToolButtons();
     ChooseCursor(0);
-    RequestAllPanes(app_.view);
     RequestRepaint();
 }
 
 void TMainForm::SetSelectMode(SelectMode mode) {
     ModeButtonClick(app_, mode);
-    menus_.selectMode = uint8_t(mode);
-    const char* names[] = {"Mode Vertex", "Mode Face", "Mode Bones"};
-    for (int i = 0; i < 3; ++i)
-        if (QToolButton* b = Button(names[i]))
-            b->setChecked(i == int(mode));
+    menus_.selectMode = mode;
+    for (std::size_t i = 0; i < modeButtons_.size(); ++i)
+        modeButtons_[i]->setChecked(i == std::size_t(mode));
     // The modify page offers the face tools in face mode and the vertex tools otherwise.
-    if (TDragPanel* g = Group("Face Mod."); g && !g->IsFloating())
-        g->setVisible(mode == SelectMode::Faces);
-    if (TDragPanel* g = Group("Vertex Mod."); g && !g->IsFloating())
-        g->setVisible(mode != SelectMode::Faces);
-    RefreshStatusCounts();
-    RequestAllPanes(app_.view);
-    RequestRepaint();
+    if (!faceGroup_->IsFloating())
+        faceGroup_->setVisible(mode == SelectMode::Faces);
+    if (!vertexGroup_->IsFloating())
+        vertexGroup_->setVisible(mode != SelectMode::Faces);
 }
 
 void TMainForm::RefreshStatusCounts() {
@@ -179,12 +171,12 @@ void TMainForm::AfterDocumentChange() {
 }
 
 void TMainForm::FitAllClick() {
-    FitAll(app_.view, app_.Model(), uint8_t(app_.editor.selectMode), Extents());
+    FitAll(app_.view, app_.Model(), app_.editor.selectMode, Extents());
     RequestRepaint();
 }
 
 void TMainForm::FitSelectedClick() {
-    FitSelected(app_.view, app_.Model(), uint8_t(app_.editor.selectMode), Extents());
+    FitSelected(app_.view, app_.Model(), app_.editor.selectMode, Extents());
     RequestRepaint();
 }
 
@@ -205,7 +197,6 @@ void TMainForm::GotoFrame(int frame, bool withReference) {
     m.UpdateNormals();
     RefreshFrameLabels();
     RefreshStatusCounts();
-    RequestAllPanes(app_.view);
     RequestRepaint();
 }
 

@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "editor/CameraPane.h"
 #include "editor/EditCommands.h"
 #include "editor/Selection.h"
 #include "formats/EmptyDocument.h"
@@ -33,9 +34,9 @@
 #include "formats/ModelFiles.h"
 #include "render/OrthoView.h"
 #include "render/Palette.h"
+#include "render/ViewPaint.h"
 #include "ui/AboutBox.h"
 #include "ui/ChooseFrameForm.h"
-#include "ui/CameraPane.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
 #include "ui/KeyBindings.h"
@@ -43,6 +44,7 @@
 #include "ui/MemoForm.h"
 #include "ui/ModelPropForm.h"
 #include "ui/PaneArea.h"
+#include "ui/QtText.h"
 #include "ui/SaveCameraForm.h"
 #include "ui/SurfaceImage.h"
 #include "ui/TypeInWindow.h"
@@ -51,12 +53,8 @@ namespace velmora {
 
 namespace {
 constexpr int BottomPanelHeight = 46;
-constexpr int SidePanelWidth = 100;
 constexpr int GridSizeMinWidth = 624;
 constexpr int SelectCaptionMinWidth = 540;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 } // namespace
 
 // Binds an undo list to its Edit menu item.
@@ -108,14 +106,11 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     });
     help_ = new THelpWindow(this);
     typeInWindow_ = new TTypeInWindow(typeIn_, this);
-    typeInWindow_->onApply = [this] {
-        ApplyTypeIn(app_, typeIn_);
-        RefreshStatusCounts();
-        RequestAllPanes(app_.view);
-        RequestRepaint();
-    };
+    typeInWindow_->onApply = [this] { ApplyTypeIn(app_, typeIn_); };
     groundPlane_ = new TGroundPlaneForm(this);
     chooseFrame_ = new TChooseFrameForm(this);
+    BuildSkinEditor();
+    InstallSettings();
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
@@ -131,8 +126,8 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     RefreshEffectRangeLimits();
     app_.commands.FileContext().defaultPalette = &GlobalPalette();
 
-    undoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Undo"));
-    redoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Redo"));
+    undoItem_ = std::make_unique<UndoItem>(undoAction_);
+    redoItem_ = std::make_unique<UndoItem>(redoAction_);
     app_.mainUndo.menuItem = undoItem_.get();
     app_.mainRedo.menuItem = redoItem_.get();
     app_.mainUndo.UpdateMenu();
@@ -186,14 +181,16 @@ void TMainForm::ConnectNotifications() {
             });
         }
     } n{app_.notifier, alive_};
+    // RepaintViews asks for every pane; RepaintPanes for those the logic marked in the view
+    // state. Either way the paint renders the marked panes and resets the marks.
     n.Connect(Notification::RepaintViews, [this] { RequestRepaint(); });
+    n.Connect(Notification::RepaintPanes, [this] { UpdatePanes(); });
     n.Connect(Notification::RefreshTitle, [this] { RefreshTitle(); });
     n.Connect(Notification::RefreshFrameLabels, [this] { RefreshFrameLabels(); });
     // Playback's state is the editor's flag (undo and redo read it); the button mirrors it.
     n.Connect(Notification::StopPlayback, [this] {
         app_.editor.playing = false;
-        if (QToolButton* b = Button("Animate"))
-            b->setChecked(false);
+        animate_->setChecked(false);
     });
     n.Connect(Notification::SelectionChanged, [this] { RefreshStatusCounts(); });
     n.Connect(Notification::FrameCountChanged, [this] {
@@ -249,20 +246,16 @@ void TMainForm::FirstShow() {
 }
 
 bool TMainForm::StartUp() {
-    // 1. Settings: the file names of the tables.
-    if (loadSettings)
-        loadSettings();
-    auto setting = [this](const char* name, const char* fallback) {
-        const auto v = app_.platform.ReadString(name);
-        return v && !v->empty() ? *v : std::string(fallback);
-    };
-    const std::string palFile = setting("PalFile", "QUAKE2.PAL");
-    const std::string lightFile = setting("LightFile", "QUAKE2.LIG");
+    // 1. Settings: the file names of the tables, the preferences; then whatever plugs in.
+    LoadAllSettings();
+    const std::string palFile = settings_.names.palFile;
+    const std::string lightFile = settings_.names.lightFile;
     // 2. The palette; without it the program cannot show anything.
     if (!LoadGlobalPalette(app_.platform, palFile))
         return false;
     for (auto& s : surfaces_)
         s.SetPalette(GlobalPalette(), false);
+    settings_.schemeTracker.Follow(scheme_, GlobalPalette());
     // 3. The camera pane's lighting table.
     LoadOrBuildLightingTable(app_.platform, lightFile,
                              surfaces_[std::size_t(int(ViewPane::CameraView))]);
@@ -295,8 +288,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (saveKeyBindings)
-        saveKeyBindings();
     if (app_.document.modified) {
         const Answer a = app_.platform.AskYesNoCancel("Save Changes",
                                                       "Do you wish to save your changes?");
@@ -312,6 +303,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         }
     }
     app_.editor.closing = true;
+    keys_->SaveAtClose();
     repeatTimer_.stop();
     for (QWidget* w : {static_cast<QWidget*>(memo_), static_cast<QWidget*>(help_),
                        static_cast<QWidget*>(modelProps_)})
@@ -319,8 +311,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     for (TDragPanel* g : groups_)
         if (g->IsFloating())
             g->Dock();
-    if (saveSettings)
-        saveSettings();
+    if (painting_) // settings never loaded are not written over the user's
+        SaveAllSettings();
     event->accept();
 }
 
@@ -375,15 +367,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         // A right press on "Vertex" or "Face" converts the other mode's selection.
         if (const QVariant mode = watched->property("selectMode");
             mode.isValid() && me->button() == Qt::RightButton) {
+            // The conversion posts its repaint. It is not a selection change of the skin
+            // sync, so the counts it alters are refreshed here.
             ModeButtonRightPress(app_, SelectMode(mode.toInt()));
             RefreshStatusCounts();
-            RequestAllPanes(app_.view);
-            RequestRepaint();
             return true;
         }
-        const QString name = watched->objectName();
-        if (name == "NextFrameBut" || name == "PrevFrameBut") {
-            const int delta = name == "NextFrameBut" ? 1 : -1;
+        if (watched == nextFrame_ || watched == prevFrame_) {
+            const int delta = watched == nextFrame_ ? 1 : -1;
             if (me->button() == Qt::RightButton) {
                 GotoFrame(delta > 0 ? app_.Model().num_frames - 1 : 0);
             } else if (me->button() == Qt::LeftButton || me->button() == Qt::MiddleButton) {
@@ -395,8 +386,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::MouseButtonRelease) {
-        const QString name = watched->objectName();
-        if (name == "NextFrameBut" || name == "PrevFrameBut")
+        if (watched == nextFrame_ || watched == prevFrame_)
             repeatTimer_.stop();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -413,10 +403,11 @@ void TMainForm::changeEvent(QEvent* event) {
         // The camera pane shows the skin's own palette when a model brings one.
         TCompleteModel& m = app_.Model();
         TDIBitmap8& cam = surfaces_[std::size_t(int(ViewPane::CameraView))];
-        if (m.num_skins > 0 && !m.isEmpty && m.skinPalettes[0] != cam.rgbPalette &&
-            std::any_of(m.skinPalettes[0].begin(), m.skinPalettes[0].end(),
-                        [](uint8_t b) { return b != 0; })) {
-            cam.SetPalette(m.skinPalettes[0], false);
+        const int skin = std::clamp(app_.document.currentSkin, 0, MaxSkins - 1);
+        const auto& palette = m.skinPalettes[std::size_t(skin)];
+        if (skin < m.num_skins && !m.isEmpty && palette != cam.rgbPalette &&
+            std::any_of(palette.begin(), palette.end(), [](uint8_t b) { return b != 0; })) {
+            cam.SetPalette(palette, false);
             RequestRepaint();
         }
     }
@@ -432,6 +423,7 @@ void TMainForm::LayoutClient() {
         return;
     const int W = client_->width(), H = client_->height();
     EditorState& ed = app_.editor;
+    const int SidePanelWidth = panelWidth_;
     ed.viewsLeft = SidePanelWidth;
     ed.clientWidth = W;
     ed.clientHeight = H;
@@ -446,8 +438,7 @@ void TMainForm::LayoutClient() {
     gridCaption_->setVisible(showGrid);
     gridValue_->setVisible(showGrid);
     // At the narrowest sizes the caption gives its room to the controls it names.
-    if (QLabel* caption = Label("Select Mode:"))
-        caption->setVisible(width() >= SelectCaptionMinWidth);
+    selectCaption_->setVisible(width() >= SelectCaptionMinWidth);
     ResizeSurfaces();
 }
 
@@ -458,45 +449,41 @@ void TMainForm::ResizeSurfaces() {
         surfaces_[std::size_t(i)].SetSize(std::max(1, r.width), std::max(1, r.height));
     }
     paneArea_->ClearPanes();
-    RequestAllPanes(app_.view);
     RequestRepaint();
 }
 
 void TMainForm::RequestRepaint() {
-    // Requests made before the next paint add up: a camera-only request must not cancel an
-    // earlier request for every pane.
-    for (int i = 0; i < 4; ++i)
-        if (app_.view.redraw[std::size_t(i)])
-            pendingPanes_ |= PaneBit(ViewPane(i));
-    if (paneArea_)
-        paneArea_->update();
+    RequestAllPanes(app_.view);
+    UpdatePanes();
 }
 
-void TMainForm::GatherRenderOptions() {
-    menus_.selectMode = uint8_t(app_.editor.selectMode);
+void TMainForm::UpdatePanes() {
+    // Qt folds the updates before a paint into one.
+    if (paneArea_) paneArea_->update();
 }
 
 void TMainForm::SetRenderMode(RenderMode mode) {
     menus_.mode3D = mode;
     RequestCameraOnly(app_.view);
-    RequestRepaint();
+    UpdatePanes();
 }
 
 void TMainForm::RenderAndBlit() {
     if (!painting_)
         return;
-    GatherRenderOptions();
-    if (pendingPanes_ != 0)
-        for (int i = 0; i < 4; ++i)
-            app_.view.redraw[std::size_t(i)] = (pendingPanes_ & PaneBit(ViewPane(i))) != 0;
-    pendingPanes_ = 0;
-    const PaintPlan plan = FormPaint(app_.view, app_.editor.playing);
-    for (ViewPane p : plan.renderOrder)
-        RenderPane(p);
+    menus_.selectMode = app_.editor.selectMode;
+    PaneSurfaces targets{};
+    for (std::size_t i = 0; i < 4; ++i)
+        targets[i] = &surfaces_[i];
+    const PaintResult painted =
+        PaintViews(app_.view, app_.editor.playing, targets, app_.Model(), menus_, scheme_,
+                   CameraSceneFor(app_.document, app_.editor), app_.projected);
+    if (painted.plan.render[std::size_t(int(ViewPane::CameraView))])
+        debugLabel_->setText(QString::number(painted.cameraTime));
     const PaneLayout l = app_.editor.Layout();
     for (int i = 0; i < 4; ++i) {
         const PaneRect r = l.Rect(ViewPane(i));
-        if (plan.blit[std::size_t(i)] || paneImages_[std::size_t(i)].isNull())
+        if (painted.plan.blit[std::size_t(i)] || paneImages_[std::size_t(i)].isNull())
             paneImages_[std::size_t(i)] = SurfaceToImage(surfaces_[std::size_t(i)]);
         paneArea_->SetPane(i, paneImages_[std::size_t(i)], QPoint(r.x - l.left, r.y));
     }
@@ -504,41 +491,6 @@ void TMainForm::RenderAndBlit() {
     timeBar_->setMaximum(std::max(0, app_.Model().num_frames - 1));
     timeBar_->setValue(app_.document.currentFrame);
     timeBar_->blockSignals(false);
-}
-
-void TMainForm::RenderPane(ViewPane pane) {
-    TDIBitmap8& s = surfaces_[std::size_t(int(pane))];
-    const TCompleteModel& m = app_.Model();
-    const EditorState& ed = app_.editor;
-    ToolOverlay overlay;
-    switch (ed.toolState) {
-    case ToolState::BoxSelect:
-    case ToolState::BoxDeselect:
-        overlay.kind = OverlayKind::SelectBox;
-        overlay.pane = ed.dragView;
-        break;
-    case ToolState::CreateVertex:
-        overlay.kind = OverlayKind::CreateVertex;
-        break;
-    case ToolState::BuildFaceSecond:
-        overlay.kind = OverlayKind::BuildFaceSecond;
-        overlay.pane = ed.buildFaceView;
-        break;
-    case ToolState::BuildFaceThird:
-        overlay.kind = OverlayKind::BuildFaceThird;
-        overlay.pane = ed.buildFaceView;
-        break;
-    default:
-        break;
-    }
-    overlay.anchor = ed.anchor;
-    overlay.release = ed.release;
-    for (int i = 0; i < 3; ++i)
-        overlay.corners[i] = ed.faceCorners[i];
-    if (pane == ViewPane::CameraView)
-        debugLabel_->setText(QString::number(RenderCamera(s, app_, menus_, scheme_, overlay)));
-    else
-        RenderOrthoPane(s, pane, m, app_.view, OrthoOptionsFrom(menus_), scheme_, overlay);
 }
 
 void TMainForm::OpenDroppedFiles(const QStringList& files) {
@@ -576,15 +528,15 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (keyDispatch)
-        keyDispatch(event->key(), mods);
+    // Bound commands without a menu item run here; Ctrl+F, Enter and F9 keep their meanings.
+    keys_->KeyPress(event->key(), mods, "Main");
     const bool plain = (mods & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) == 0;
     if (plain && event->key() == Qt::Key_F9)
         MeasureKey();
     if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::ShiftModifier)) &&
         event->key() == Qt::Key_F && app_.editor.selectMode == SelectMode::Faces) {
-        if (QToolButton* flip = Button("Flip Normals"); flip && flip->isEnabled())
-            flip->click();
+        if (flipNormals_->isEnabled())
+            flipNormals_->click();
     }
     ChooseCursor(ModifierBits(mods));
     event->accept();

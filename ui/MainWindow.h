@@ -18,6 +18,7 @@
 #include "render/ColourScheme.h"
 #include "render/Surface.h"
 #include "render/ViewState.h"
+#include "settings/Settings.h"
 #include "ui/Cursors.h"
 
 class QAction;
@@ -45,6 +46,8 @@ class TTypeInWindow;
 class TChooseFrameForm;
 class TGroundPlaneForm;
 class TKeyBindings;
+class TSkinEditForm;
+class TSettingsForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -68,6 +71,8 @@ public:
     // Buttons and labels of the panels by caption (first match; "Grid Size:" etc.).
     QToolButton* Button(const QString& caption) const;
     QLabel* Label(const QString& name) const;
+    // The "Vertex", "Face" and "Bones" buttons of the bottom panel.
+    QToolButton* ModeButton(SelectMode mode) const { return modeButtons_[std::size_t(mode)]; }
     TPaneArea* PaneArea() const { return paneArea_; }
     TMemoForm* MemoForm() const { return memo_; }
     THelpWindow* HelpWindow() const { return help_; }
@@ -80,6 +85,9 @@ public:
     // "&Goto Frame...": the frame chooser, then the chosen frame.
     void GotoFrameClick();
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
+    // The skin editor (ui/MainSkins.cpp): "S&kins..." shows it.
+    TSkinEditForm* SkinEditForm() const { return skinEdit_; }
+    void SkinsClick();
     TDragPanel* Group(const QString& title) const;
     QStackedWidget* Pages() const { return pages_; }
     const TCursors& Cursors() const { return cursors_; }
@@ -106,20 +114,29 @@ public:
     void RefreshFrameLabels();
     void RefreshTitle();
     void RefreshRecentMenu();
+    // Every pane at the next paint (the RepaintViews handler).
     void RequestRepaint();
     void MeasureKey();                // F9
     // Opens the first of the dropped files (also used by drop events).
     void OpenDroppedFiles(const QStringList& files);
 
-    // Offered every key press before the window's own keys; the key bindings plug in here.
-    std::function<int(int qtKey, Qt::KeyboardModifiers mods)> keyDispatch;
-    // Start-up step 1 (before the palette is read) and the two writes of the close; the
-    // settings store and the key bindings plug in here.
-    std::function<void()> loadSettings;
-    std::function<void()> saveKeyBindings;
-    std::function<void()> saveSettings;
     // The command table and the live key bindings (MainKeys.cpp).
     TKeyBindings& KeyBindings() { return *keys_; }
+
+    // Settings store and dialog (MainSettings.cpp).
+    TSettingsForm* SettingsForm() const { return settingsForm_; }
+    Settings& StoredSettings() { return settings_; }
+    const ColourScheme& Scheme() const { return scheme_; }
+    void ConfigureClick(); // "&Configure..."
+    // Windows whose placements are stored, by their stored name ("SkinEditForm", ...).
+    void AddPlacementWindow(const QString& name, QWidget* window);
+    // A game palette (a colormap.pcx, a palette.lmp or any 768-byte file) becomes the
+    // program's: copied into the configuration folder, the lighting table rebuilt, every view
+    // redrawn. False, with a message, when it could not be read or stored.
+    bool LoadGamePalette(const QString& file);
+    bool RebuildLightingTable();
+    // Rebuilds the skin painter's paint table; set by the painter.
+    std::function<bool()> rebuildPaintTable;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -157,9 +174,9 @@ private:
     void SyncToolButtons();
     void ChooseCursor(uint8_t modifiers);
     void ApplyRouterResult(const RouterResult& r);
+    // Schedules a paint of the panes marked in the view state (the RepaintPanes handler).
+    void UpdatePanes();
     void RenderAndBlit();
-    void RenderPane(ViewPane pane);
-    void GatherRenderOptions();
     void SetRenderMode(RenderMode mode);
     void AfterDocumentChange();
     void UpdateAnimationList();
@@ -171,6 +188,14 @@ private:
     void PaneMove(QMouseEvent* e);
     void PaneRelease(QMouseEvent* e);
     void PaneWheel(QWheelEvent* e);
+
+    // Settings (MainSettings.cpp).
+    void InstallSettings();
+    void LoadAllSettings();
+    void SaveAllSettings();
+    void ApplyAllPreferences();
+    void CollectPreferences();
+    bool ChooseGamePalette();
 
     // Menu handlers.
     void ModelPropertiesClick();
@@ -192,7 +217,6 @@ private:
     bool shownOnce_ = false;
     bool startupFailed_ = false;
     int exitCode_ = 0;
-    uint8_t pendingPanes_ = AllPanes; // panes asked for since the last paint
 
     // Widgets.
     QWidget* client_ = nullptr;
@@ -210,6 +234,18 @@ private:
     QHash<int, QToolButton*> toolButtons_; // by ToolButton
     QList<QAction*> recentItems_;
     QAction* recentBreak_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* showReference_ = nullptr;
+    std::array<QToolButton*, 3> modeButtons_{}; // by SelectMode
+    QToolButton* animate_ = nullptr;
+    QToolButton* flipNormals_ = nullptr;
+    QToolButton* prevFrame_ = nullptr;
+    QToolButton* nextFrame_ = nullptr;
+    QLabel* selectCaption_ = nullptr;
+    TDragPanel* standardGroup_ = nullptr;
+    TDragPanel* faceGroup_ = nullptr;
+    TDragPanel* vertexGroup_ = nullptr;
     QAction* mailItem_ = nullptr;
     QAction* webItem_ = nullptr;
     QScrollBar* timeBar_ = nullptr;
@@ -241,9 +277,16 @@ private:
     TTypeInWindow* typeInWindow_ = nullptr;
     TGroundPlaneForm* groundPlane_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
+    TSkinEditForm* skinEdit_ = nullptr;
+    void BuildSkinEditor();
 
     std::array<QImage, 4> paneImages_;
     std::unique_ptr<TKeyBindings> keys_;
+
+    Settings settings_;
+    TSettingsForm* settingsForm_ = nullptr;
+    QHash<QString, QPointer<QWidget>> placementWindows_;
+    int panelWidth_ = 100; // the side panel's width; the panes start there
 };
 
 } // namespace velmora

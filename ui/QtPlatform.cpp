@@ -1,4 +1,5 @@
 #include "ui/QtPlatform.h"
+#include "ui/QtText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,8 +14,6 @@
 namespace velmora {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(s.toStdString()); }
 

@@ -9,6 +9,7 @@
 
 #include "model/Records.h"
 #include "undo/BaseUndoNode.h"
+#include "undo/FlagsUndoNode.h"
 
 namespace velmora {
 
@@ -27,6 +28,13 @@ protected:
     void InitMarks(const std::string& recordName, TCompleteModel* model, int mode);
     bool Fits() const;
     void CopyMarksTo(SkinMarksUndoNode& other) const;
+    // Calls change on every marked skin vertex.
+    template <class Change> void ForEachMarked(Change change) {
+        for (int i = 0; i < markCount; ++i)
+            if (marks[std::size_t(i)])
+                change(SkinVert(i));
+    }
+    SkinVertex& SkinVert(int i) const;
 };
 
 class SkinMoveUndoNode : public SkinMarksUndoNode {
@@ -68,12 +76,9 @@ public:
 };
 
 // The skin editor's selection: flags is what Apply restores, otherFlags the state it replaced.
-class SkinSelectUndoNode : public BaseUndoNode {
+class SkinSelectUndoNode : public FlagsUndoNode {
 public:
-    std::vector<uint8_t> flags;
     std::vector<uint8_t> otherFlags;
-    uint8_t mode = 0;
-    int32_t flagCount = 0;
 
     void Init(const std::string& recordName, TCompleteModel* model, int selectMode,
               const uint8_t* first, const uint8_t* second);
@@ -81,6 +86,12 @@ public:
     std::unique_ptr<BaseUndoNode> Clone() const override;
     void Capture() override;
     int Size() const override { return 2 * flagCount + 36; }
+
+protected:
+    int ElementCount(const TCompleteModel& model) const override;
+    std::size_t ElementsHeld(const TCompleteModel& model) const override;
+    uint8_t& Flag(TCompleteModel& model, std::size_t element) const override;
+    FlagKind Kind() const override;
 };
 
 // The skin mesh: skin vertices and the triangles that index them.

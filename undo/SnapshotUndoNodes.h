@@ -6,22 +6,25 @@
 #include <vector>
 
 #include "undo/BaseUndoNode.h"
+#include "undo/FlagsUndoNode.h"
 
 namespace velmora {
 
 // The 3D editor's selection flags before a change: mode 0 vertices, mode 1 triangles.
-class SelectUndoNode : public BaseUndoNode {
+class SelectUndoNode : public FlagsUndoNode {
 public:
-    std::vector<uint8_t> flags;
-    uint8_t mode = 0;
-    int32_t flagCount = 0;
-
     void Init(const std::string& recordName, TCompleteModel* model, int selectMode,
               const uint8_t* before);
     bool Apply() override;
     std::unique_ptr<BaseUndoNode> Clone() const override;
     void Capture() override;
     int Size() const override { return 2 * flagCount + 32; }
+
+protected:
+    int ElementCount(const TCompleteModel& model) const override;
+    std::size_t ElementsHeld(const TCompleteModel& model) const override;
+    uint8_t& Flag(TCompleteModel& model, std::size_t element) const override;
+    FlagKind Kind() const override;
 };
 
 // The whole model before an operation that changes counts or topology.

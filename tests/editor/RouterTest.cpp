@@ -69,8 +69,8 @@ TEST_F(RouterTest, CameraOrbitDollyAndFocalLength) {
     app.editor.currentTool = ToolButton::PanViews;
     const float yaw = app.view.yaw, pitch = app.view.pitch;
     Press(400, 75);
-    const RouterResult orbit = MoveTo(390, 70);
-    EXPECT_EQ(orbit.repaint, PaneBit(ViewPane::CameraView));
+    MoveTo(390, 70);
+    EXPECT_EQ(app.view.redraw, (std::array<bool, 4>{false, true, false, false}));
     EXPECT_FLOAT_EQ(app.view.yaw, yaw + 0.1f);
     EXPECT_FLOAT_EQ(app.view.pitch, pitch - 0.05f);
     // The right button joins the drag: focal length, with the distance scaled alike.

@@ -303,7 +303,7 @@ TEST_F(TypeIn, TextThatIsNotANumberAppliesNothing) {
 
 TEST_F(TypeIn, GroundPlanePosition) {
     app.view.groundHeight = -2.5f;
-    EXPECT_EQ(GroundPlaneText(app), "-2.5");
+    EXPECT_EQ(GroundPlaneText(app.view), "-2.5");
     EXPECT_TRUE(SetGroundPlane(app, "12"));
     EXPECT_FLOAT_EQ(app.view.groundHeight, 12);
     EXPECT_FALSE(SetGroundPlane(app, "x"));

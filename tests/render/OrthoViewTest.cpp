@@ -106,7 +106,7 @@ TEST(ViewSteps, ZoomStaysWithinItsRangeAndGridSizeStopsAtOne) {
 
 struct FitCase {
     const char* name;
-    uint8_t selectMode;
+    SelectMode selectMode;
     std::vector<Vector3> verts;
     PaneExtents panes;
     Vector3 centre; // stored centre (Z negated)
@@ -217,7 +217,7 @@ TEST_F(OrthoPaneTest, BackFacesAreOutlinedOnlyWhenAskedOrSelected) {
 struct MarkCase {
     const char* name;
     bool ticks;
-    uint8_t selectMode;
+    SelectMode selectMode;
     bool selected;
     int centre; // colour at the vertex pixel
     int arm;    // colour at (x, y - 2)

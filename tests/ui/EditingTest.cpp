@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "UiTestSupport.h"
+#include "editor/Selection.h"
 #include "render/ColourScheme.h"
 #include "render/OrthoView.h"
 #include "ui/PaneArea.h"
@@ -295,6 +296,40 @@ private slots:
 
     // Every load that replaces the document (New, Open, a recent file, a dropped file) empties
     // the undo lists and disables both Edit items.
+    // A click on a vertex refreshes the counts once, from the selection notification, and
+    // asks for the panes through the notifications alone.
+    void clickSelectRefreshesTheCountsOnce() {
+        Harness h;
+        TMainForm& w = ShowModel(h);
+        Application& app = *h.app;
+        const TCompleteModel& m = app.Model();
+        const ViewPane xy = ViewPane::XYView;
+        const TDIBitmap8& s = w.Surface(xy);
+        const ScreenPoint p = WorldToPane(xy, m.workVerts[0].Pos(), app.view, s.width, s.height);
+        const QPoint at = ClientPoint(w, xy, p.x, p.y);
+        QLabel* counts = w.Label("Counts");
+        // Connected after the window's own handler: it sees the refreshed text, then marks it,
+        // so a refresh by hand after the notification would show as a replaced mark.
+        int refreshes = 0;
+        QString seen;
+        app.notifier.Connect(Notification::SelectionChanged, [&] {
+            ++refreshes;
+            seen = counts->text();
+            counts->setText("mark");
+        });
+        app.notifier.StartRecording();
+        SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(m.workVerts[0].selected);
+        QCOMPARE(refreshes, 1);
+        const StatusCounts c = GetStatusCounts(m, app.editor.selectMode);
+        QCOMPARE(seen, QString::fromStdString(c.selected + "/" + c.visible + "/" + c.total));
+        QCOMPARE(counts->text(), QString("mark"));
+        const auto& log = app.notifier.Log();
+        QCOMPARE(std::count(log.begin(), log.end(), Notification::SelectionChanged), 1);
+        QVERIFY(std::count(log.begin(), log.end(), Notification::RepaintViews) >= 1);
+    }
+
     void replacingTheDocumentEmptiesTheUndoLists() {
         Harness h;
         const QString a = WriteSampleModel(h.programDir.filePath("first.aqm"));

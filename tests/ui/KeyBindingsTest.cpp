@@ -131,7 +131,7 @@ private slots:
 
         QTest::keyClick(&w, Qt::Key_F);
         QCOMPARE(h.app->editor.selectMode, SelectMode::Faces);
-        QVERIFY(w.Button("Mode Face")->isChecked());
+        QVERIFY(w.ModeButton(SelectMode::Faces)->isChecked());
         QTest::keyClick(&w, Qt::Key_V);
         QCOMPARE(h.app->editor.selectMode, SelectMode::Vertices);
         QTest::keyClick(&w, Qt::Key_P);
@@ -312,9 +312,15 @@ private slots:
         blocker.close();
         h.platform.configFolder = h.configDir.filePath("file").toStdString() + "/sub";
         QVERIFY(w.close());
+        // The preferences file fails there too: one message per file, each naming its path.
         const auto messages = h.platform.Messages();
-        QCOMPARE(int(messages.size()), 1);
-        QVERIFY(QString::fromStdString(messages[0]).startsWith("Could not write file: "));
+        QVERIFY(!messages.empty());
+        bool keyFile = false;
+        for (const std::string& m : messages) {
+            QVERIFY(QString::fromStdString(m).startsWith("Could not write file: "));
+            keyFile = keyFile || QString::fromStdString(m).endsWith("MDL.KEY");
+        }
+        QVERIFY(keyFile);
         QCOMPARE(QString::fromStdString(h.platform.events.back().title), QString("Error"));
     }
 };

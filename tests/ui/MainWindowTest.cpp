@@ -140,11 +140,11 @@ private slots:
         h.app->Model().tris[1].visible = 0;
         w.SetSelectMode(SelectMode::Vertices);
         QCOMPARE(w.CountsText(), QString("1/4/4"));
-        w.Button("Mode Face")->click();
+        w.ModeButton(SelectMode::Faces)->click();
         QCOMPARE(w.CountsText(), QString("1/1/2"));
         w.SetSelectMode(SelectMode::Bones);
         QCOMPARE(w.CountsText(), QString("-/-/-"));
-        QVERIFY(!w.Button("Mode Bones")->isEnabled());
+        QVERIFY(!w.ModeButton(SelectMode::Bones)->isEnabled());
     }
 
     void f9TwiceRecordsZeroDifferences() {
@@ -497,7 +497,7 @@ private slots:
             {"&Options/&3D View/&Draw Backfaces", true, 0},
             {"&Options/&3D View/Show Reference Model", true, 0},
             {"&Options/Zoom Ou&t", true, -1},
-            {"&Options/&Configure...", false, -1},
+            {"&Options/&Configure...", true, -1},
             {"&Options/Ground &Plane Position...", true, -1},
             {"&Tools/&Numeric Type In...", true, -1},
             {"&Tools/&Memo Window", true, -1},

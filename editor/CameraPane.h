@@ -1,8 +1,10 @@
 #pragma once
-// The window's link to the camera pane renderer and the camera animation export.
+// What the main window's panes draw besides the document: the overlay of the current tool and
+// the camera pane's scene; and the camera animation export through the camera pane's camera.
 
 #include <string>
 
+#include "render/CameraView.h"
 #include "render/OrthoView.h"
 
 namespace velmora {
@@ -10,13 +12,15 @@ namespace velmora {
 class Application;
 class ColourScheme;
 class TDIBitmap8;
+struct DocumentState;
+struct EditorState;
 struct ViewMenus;
 
-// Renders the camera pane of the document (and the reference model) into the surface; the
-// projected vertices go to the application object for picking. Returns the time taken in
-// hundredths of a second.
-int RenderCamera(TDIBitmap8& surface, Application& app, const ViewMenus& menus,
-                  const ColourScheme& scheme, const ToolOverlay& overlay);
+// The overlay for the tool state: the selection box of a box drag, the vertex being placed,
+// the edges of a face being built.
+ToolOverlay ToolOverlayFor(const EditorState& editor);
+// The camera pane's scene: the shown reference model, skin 0 and the tool's overlay.
+CameraScene CameraSceneFor(const DocumentState& document, const EditorState& editor);
 // Renders the animation range from..to at `fps` into numbered BMP files through the camera
 // pane's camera and render options. A refused request is reported through the platform.
 void ExportCameraAnimation(Application& app, const ViewMenus& menus, const ColourScheme& scheme,
