@@ -57,14 +57,16 @@ void WorkerPool::Work(std::stop_token stop) {
     for (;;) {
         if (!wake_.wait(lock, stop, [&] { return generation_ != seen; })) return;
         seen = generation_;
+        // A worker that wakes after the batch's tasks are all taken stays out of it, so the
+        // caller never waits for a thread the system was slow to schedule.
+        if (!task_ || next_.load() >= count_) continue;
+        ++activeWorkers_;
         lock.unlock();
         insideBatch = true;
         Drain();
         insideBatch = false;
         lock.lock();
-        // The caller starts no new batch before every worker is done with this one, so
-        // task_ and count_ stay valid while a worker reads them.
-        if (++idleWorkers_ == static_cast<int>(workers_.size())) finished_.notify_one();
+        if (--activeWorkers_ == 0) finished_.notify_one();
     }
 }
 
@@ -81,7 +83,6 @@ void WorkerPool::Run(int count, const std::function<void(int)>& task) {
         task_ = &task;
         count_ = count;
         next_.store(0);
-        idleWorkers_ = 0;
         error_ = nullptr;
         ++generation_;
     }
@@ -91,8 +92,10 @@ void WorkerPool::Run(int count, const std::function<void(int)>& task) {
     insideBatch = false;
     std::exception_ptr error;
     {
+        // Every task has been taken; wait for the workers still running one. No worker joins
+        // from here on, and task_ stays valid until the last has left.
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return idleWorkers_ == static_cast<int>(workers_.size()); });
+        finished_.wait(lock, [&] { return activeWorkers_ == 0; });
         task_ = nullptr;
         error = error_;
         error_ = nullptr;

@@ -46,7 +46,7 @@ private:
     const std::function<void(int)>* task_ = nullptr;
     int count_ = 0;
     std::atomic<int> next_{0};
-    int idleWorkers_ = 0; // workers done with the current batch
+    int activeWorkers_ = 0; // workers inside the current batch
     std::exception_ptr error_;
     std::vector<std::jthread> workers_;
 };

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/WorkerPool.h"
 #include "render/ColourScheme.h"
 #include "render/Surface.h"
-#include "platform/WorkerPool.h"
 
 namespace velmora {
 
@@ -219,6 +219,8 @@ namespace {
 // What a model's drawing needs once its vertices are projected; shared by every band.
 struct CameraModel {
     std::vector<ScreenVertex> screen;
+    std::vector<int> faces;                 // the triangles drawn, in order
+    std::vector<float> faceTop, faceBottom; // their corners' least and greatest screen rows
     const uint8_t* texture = nullptr;
 };
 
@@ -276,6 +278,28 @@ CameraModel PrepareModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         }
     }
 
+    // A triangle is drawn when all three corners projected, it is shown, and it faces the eye
+    // unless back faces are drawn.
+    const Vector3 centre{cam.cx, cam.cy, cam.cz};
+    for (int i = 0; i < nt; ++i) {
+        const ModelTriangle& t = m.tris[std::size_t(i)];
+        bool ok = t.visible != 0;
+        for (int16_t c : t.vert)
+            ok = ok && c >= 0 && c < nv && out.projected[std::size_t(c)];
+        if (!ok) continue;
+        if (o.cullBackFaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
+                                               cam.sinPitch, centre, cam.distance) > 0))
+            continue;
+        prepared.faces.push_back(i);
+        float top = screen[std::size_t(t.vert[0])].sy, bottom = top;
+        for (int k = 1; k < 3; ++k) {
+            top = std::min(top, screen[std::size_t(t.vert[k])].sy);
+            bottom = std::max(bottom, screen[std::size_t(t.vert[k])].sy);
+        }
+        prepared.faceTop.push_back(top);
+        prepared.faceBottom.push_back(bottom);
+    }
+
     prepared.texture = ChooseTexture(m, skinIndex);
     if (prepared.texture && (s.texWidth != m.skinwidth || s.texHeight != m.skinheight))
         s.SetTexture(m.skinwidth, m.skinheight);
@@ -287,7 +311,6 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOptions& o,
                const ColourScheme& scheme, const CameraModel& prepared,
                const ProjectedVertices& out, const RowBand& band) {
     const int nv = VertexCount(m);
-    const int nt = TriangleCount(m);
     const int hw = s.width >> 1, hh = s.height >> 1;
     const CameraProjection cam = CameraProjection::From(o.camera);
     const int lights = LightsInUse(o);
@@ -301,22 +324,20 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOptions& o,
     const int selTint = scheme.Colour(ColourEntry::TexturedSelection);
     const int normalHi = scheme.Colour(ColourEntry::NormalHilight);
     const int normalLo = scheme.Colour(ColourEntry::NormalLolight);
-    const Vector3 centre{cam.cx, cam.cy, cam.cz};
     const int numSt = static_cast<int>(
         std::min<std::size_t>(m.skinVerts.size(), static_cast<std::size_t>(std::max(0, m.num_st))));
 
-    for (int i = 0; i < nt; ++i) {
+    const bool allNormals = o.normals == 2;
+    const double bandTop = band.first, bandBottom = band.end;
+    for (std::size_t f = 0; f < prepared.faces.size(); ++f) {
+        const int i = prepared.faces[f];
         const ModelTriangle& t = m.tris[std::size_t(i)];
-        // Drawn when all three corners projected, shown, and facing the eye unless back
-        // faces are drawn.
-        bool ok = t.visible != 0;
-        for (int16_t c : t.vert)
-            ok = ok && c >= 0 && c < nv && out.projected[std::size_t(c)];
-        if (!ok) continue;
-        if (o.cullBackFaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
-                                               cam.sinPitch, centre, cam.distance) > 0))
+        // A face drawn wholly above or below the band is passed over (a few rows' margin for
+        // the rasterizers' rounding), unless its normal, which may reach into the band, is drawn.
+        if ((double(prepared.faceBottom[f]) + 8 < bandTop ||
+             double(prepared.faceTop[f]) >= bandBottom + 8) &&
+            !(allNormals || (o.normals == 1 && t.selected)))
             continue;
-
         ScreenPoint corners[3];
         ScreenVertex sv[3];
         for (int k = 0; k < 3; ++k) {
@@ -407,11 +428,9 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOptions& o,
 void ClearBand(TDIBitmap8& s, int colour, const RowBand& band) {
     const int64_t first = std::max<int64_t>(band.first, 0);
     const int64_t end = std::min<int64_t>(band.end, s.rows);
-    if (first >= end)
-        return;
+    if (first >= end) return;
     const auto pitch = static_cast<std::ptrdiff_t>(s.pitch);
-    if (s.zBuffer)
-        std::fill(s.zBuffer + first * pitch, s.zBuffer + end * pitch, 0.0f);
+    if (s.zBuffer) std::fill(s.zBuffer + first * pitch, s.zBuffer + end * pitch, 0.0f);
     // Pixel rows are stored bottom-up: the band's rows end at the top row's address.
     if (s.pixels)
         std::fill(s.PixelAddress(0, int(end - 1)), s.PixelAddress(0, int(first)) + pitch,
@@ -427,11 +446,13 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
 }
 
 int CameraPaneBands(const TDIBitmap8& surface, const WorkerPool& pool) {
-    if (pool.Size() <= 1)
-        return 1;
-    // More bands than threads, so that a band of empty rows does not leave a thread idle
-    // while another draws the model; each band costs a pass over the triangles.
-    return std::clamp(std::min(surface.rows / 16, pool.Size() * 4), 1, 256);
+    // Bands of about 64 rows keep a band's pixels and depths in the cache while its triangles
+    // are drawn, which pays even on one thread; and at least three per thread, so that a band
+    // of empty rows does not leave a thread idle while another draws the model. Each band
+    // costs a pass over the projected triangles, so they are never thinner than 8 rows.
+    const int rows = std::max(surface.rows, 1);
+    const int wanted = std::max(rows / 64, pool.Size() * 3);
+    return std::clamp(wanted, 1, std::max(rows / 8, 1));
 }
 
 int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const RenderOptions& o,
@@ -457,7 +478,8 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
     const int rows = std::max(s.rows, 0);
     const int bands = std::clamp(bandCount, 1, std::max(rows, 1));
     auto bandOf = [&](int i) {
-        return RowBand{int32_t(int64_t(rows) * i / bands), int32_t(int64_t(rows) * (i + 1) / bands)};
+        return RowBand{int32_t(int64_t(rows) * i / bands),
+                       int32_t(int64_t(rows) * (i + 1) / bands)};
     };
     auto forEachBand = [&](const std::function<void(const RowBand&)>& draw) {
         if (bands == 1) {
@@ -495,8 +517,7 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
     const CameraProjection cam = CameraProjection::From(o.camera);
 
     forEachBand([&](const RowBand& band) {
-        if (!scene.referenceModel)
-            ClearBand(s, background, band);
+        if (!scene.referenceModel) ClearBand(s, background, band);
         if (o.showGrid) DrawGroundGrid(s, o, scheme.Colour(ColourEntry::Grid3D), band);
         if (o.showOrigin) DrawOrigin(s, cam, scheme.Colour(ColourEntry::Origin), band);
         if (document.num_xyz > 0) {
@@ -505,11 +526,10 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
             const ToolOverlay& ov = scene.overlay;
             const int box = scheme.Colour(ColourEntry::SelectBox);
             auto place = [&](const Vector3& p) {
-                return ScreenPoint{
-                    static_cast<int32_t>(
-                        std::clamp(double(hw) + p.x, -PaneCoordLimit, PaneCoordLimit)),
-                    static_cast<int32_t>(
-                        std::clamp(double(hh) + p.y, -PaneCoordLimit, PaneCoordLimit))};
+                return ScreenPoint{static_cast<int32_t>(std::clamp(
+                                       double(hw) + p.x, -PaneCoordLimit, PaneCoordLimit)),
+                                   static_cast<int32_t>(std::clamp(
+                                       double(hh) + p.y, -PaneCoordLimit, PaneCoordLimit))};
             };
             auto corner = [&](int k, ScreenPoint& pt) {
                 const int v = ov.corners[k];

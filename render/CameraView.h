@@ -99,7 +99,7 @@ int RenderCameraPane(TDIBitmap8& surface, const TCompleteModel& document,
                      const RenderOptions& options, const ColourScheme& scheme,
                      const CameraScene& scene, ProjectedVertices& projected, WorkerPool* pool,
                      int bands);
-// The number of bands a pool draws a surface in: one on a single thread.
+// The number of bands a pool draws a surface in.
 int CameraPaneBands(const TDIBitmap8& surface, const WorkerPool& pool);
 
 // Draws one model's triangles, normals and vertex marks. The texture is the model's skin

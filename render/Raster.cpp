@@ -464,7 +464,8 @@ void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const Scree
     const int64_t H = surface.rows;
     const auto [bandLo, bandHi] = BandRows(band, H);
     // Rows are drawn from the top vertex's row down, no further than its distance to the
-    // bottom one (give or take the rounding of the edges' row counts): a triangle wholly outside the band has nothing to do here.
+    // bottom one (give or take the rounding of the edges' row counts): a triangle wholly
+    // outside the band has nothing to do here.
     if (bandLo >= bandHi || double(v[top]->sy) >= double(bandHi) + 1 ||
         double(v[bottom]->sy) + 8 < double(bandLo))
         return;
@@ -755,9 +756,10 @@ void FillTriangle(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVerte
     if (kTextured && !TextureReady(surface, texture))
         return;
     constexpr bool kLit = kind == Fill::Gouraud || kind == Fill::TexturedGouraud;
-    WalkTriangle<kTextured, kLit>(surface, v0, v1, v2, band, [&](int64_t row, const Edge& a, const Edge& b) {
-        DrawSpan<kind>(surface, row, a, b, colour, texture, records);
-    });
+    WalkTriangle<kTextured, kLit>(surface, v0, v1, v2, band,
+                                  [&](int64_t row, const Edge& a, const Edge& b) {
+                                      DrawSpan<kind>(surface, row, a, b, colour, texture, records);
+                                  });
 }
 
 } // namespace
