@@ -23,7 +23,7 @@ namespace {
 // cell's radius, is farther than the worst case of the best entry. The dropped entries lose by
 // a margin, so the same dot products over the kept ones, in the same order, give the same
 // answer as the search over all 162. The table is worked out once, by the build
-// (formats/generate/MakeNormalCells.cpp): about two and a half candidates per cell.
+// (formats/generate/MakeNormalCells.cpp): at most four candidates per cell.
 #include "NormalCells.inc"
 
 constexpr int Grid = NormalCellGrid;
@@ -33,14 +33,6 @@ int Slot(double u) {
     return s < 0 ? 0 : (s >= Grid ? Grid - 1 : s);
 }
 
-// Every entry in order, for directions no cell can be trusted with.
-constexpr auto AllEntries = [] {
-    std::array<unsigned char, QuakeNormalCount> all{};
-    for (int i = 0; i < QuakeNormalCount; ++i)
-        all[std::size_t(i)] = static_cast<unsigned char>(i);
-    return all;
-}();
-
 // The running minimum starts at 1.0 with index 0 and is replaced only by a strictly smaller
 // dot product: ties keep the lower index.
 int SmallestDot(const Vector3& n, const unsigned char* first, const unsigned char* last) {
@@ -49,13 +41,20 @@ int SmallestDot(const Vector3& n, const unsigned char* first, const unsigned cha
     for (; first != last; ++first) {
         const float* e = QuakeNormalTable[*first];
         const double d = double(e[0]) * n.x + double(e[1]) * n.y + double(e[2]) * n.z;
-        if (d < best) {
-            best = d;
-            bestIndex = *first;
-        }
+        const bool smaller = d < best;
+        best = smaller ? d : best;
+        bestIndex = smaller ? *first : bestIndex;
     }
     return bestIndex;
 }
+
+// Every entry in order, for directions no cell can be trusted with.
+constexpr auto AllEntries = [] {
+    std::array<unsigned char, QuakeNormalCount> all{};
+    for (int i = 0; i < QuakeNormalCount; ++i)
+        all[std::size_t(i)] = static_cast<unsigned char>(i);
+    return all;
+}();
 
 } // namespace
 
@@ -80,9 +79,8 @@ int OutwardNormalIndex(const Vector3& n) {
     const int sign = q[axis] < 0 ? 1 : 0;
     const double inv = 1.0 / major;
     const double u = q[(axis + 1) % 3] * inv, v = q[(axis + 2) % 3] * inv;
-    const int cell = ((axis * 2 + sign) * Grid + Slot(u)) * Grid + Slot(v);
-    return SmallestDot(n, NormalCellEntries + NormalCellStart[cell],
-                       NormalCellEntries + NormalCellStart[cell + 1]);
+    const unsigned char* cell = NormalCells[((axis * 2 + sign) * Grid + Slot(u)) * Grid + Slot(v)];
+    return SmallestDot(n, cell, cell + NormalCellWidth);
 }
 
 void FrameNormalIndices(const TCompleteModel& model, const std::vector<ModelVertex>& positions,

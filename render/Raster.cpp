@@ -798,7 +798,8 @@ void FillTriangleTint(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenV
         return;
     const int32_t tw = surface.texWidth, th = surface.texHeight;
     const int64_t pitch = surface.pitch;
-    WalkTriangle<true, false>(surface, v0, v1, v2, band, [&](int64_t row, const Edge& a, const Edge& b) {
+    WalkTriangle<true, false>(surface, v0, v1, v2, band, [&](int64_t row, const Edge& a,
+                                                             const Edge& b) {
         SpanEnd p1{a.sx, a.s, a.t, a.z, 0}, p2{b.sx, b.s, b.t, b.z, 0};
         if (!std::isfinite(p1.x) || !std::isfinite(p2.x))
             return;
