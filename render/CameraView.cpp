@@ -447,12 +447,12 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
 
 int CameraPaneBands(const TDIBitmap8& surface, const WorkerPool& pool) {
     // Bands of about 64 rows keep a band's pixels and depths in the cache while its triangles
-    // are drawn, which pays even on one thread; and at least three per thread, so that a band
-    // of empty rows does not leave a thread idle while another draws the model. Each band
-    // costs a pass over the projected triangles, so they are never thinner than 8 rows.
+    // are drawn, which pays even on one thread. With more threads, about eight bands each, so
+    // that the few bands a model fills are shared out evenly while the empty ones go quickly.
+    // Each band costs a pass over the projected triangles: none is thinner than 16 rows.
     const int rows = std::max(surface.rows, 1);
-    const int wanted = std::max(rows / 64, pool.Size() * 3);
-    return std::clamp(wanted, 1, std::max(rows / 8, 1));
+    const int wanted = std::max(rows / 64, pool.Size() * 8);
+    return std::clamp(wanted, 1, std::max(rows / 16, 1));
 }
 
 int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const RenderOptions& o,
