@@ -13,4 +13,14 @@ void RenderOrthoPanes(const std::vector<OrthoPaneTarget>& targets, const TComple
     });
 }
 
+int RenderPanes(const std::vector<OrthoPaneTarget>& ortho, TDIBitmap8* camera,
+                const TCompleteModel& document, const ViewState& view,
+                const OrthoOptions& orthoOptions, const RenderOptions& cameraOptions,
+                const ColourScheme& scheme, const CameraScene& scene, ProjectedVertices& projected,
+                WorkerPool& pool) {
+    RenderOrthoPanes(ortho, document, view, orthoOptions, scheme, scene.overlay, pool);
+    if (!camera) return 0;
+    return RenderCameraPane(*camera, document, cameraOptions, scheme, scene, projected, pool);
+}
+
 } // namespace velmora

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "render/CameraView.h"
 #include "render/OrthoView.h"
 
 namespace velmora {
@@ -22,5 +23,14 @@ struct OrthoPaneTarget {
 void RenderOrthoPanes(const std::vector<OrthoPaneTarget>& targets, const TCompleteModel& model,
                       const ViewState& view, const OrthoOptions& options,
                       const ColourScheme& scheme, const ToolOverlay& overlay, WorkerPool& pool);
+
+// One repaint's panes on the pool: the orthographic targets side by side, then the camera pane
+// (when `camera` is not null) in bands, with `scene.overlay` for both. Returns the camera
+// pane's time in hundredths of a second, 0 when it was not rendered.
+int RenderPanes(const std::vector<OrthoPaneTarget>& ortho, TDIBitmap8* camera,
+                const TCompleteModel& document, const ViewState& view,
+                const OrthoOptions& orthoOptions, const RenderOptions& cameraOptions,
+                const ColourScheme& scheme, const CameraScene& scene, ProjectedVertices& projected,
+                WorkerPool& pool);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ struct Render {
 TEST(CameraBands, BandedRendersMatchTheSingleBandRender) {
     WorkerPool pool(3);
     ColourScheme scheme;
+    int drawnScenes = 0;
     for (unsigned seed = 1; seed <= 30; ++seed) {
         std::mt19937 rng(seed);
         const auto document = RandomModel(rng, 40);
@@ -82,6 +84,7 @@ TEST(CameraBands, BandedRendersMatchTheSingleBandRender) {
             return r;
         };
         const Render one = render(nullptr, 1);
+        drawnScenes += std::set<uint8_t>(one.pixels.begin(), one.pixels.end()).size() > 3;
         for (int bands : {1, 2, 3, 8}) {
             const Render many = render(&pool, bands);
             ASSERT_TRUE(many.pixels == one.pixels) << "seed " << seed << ", " << bands << " bands";
@@ -92,10 +95,11 @@ TEST(CameraBands, BandedRendersMatchTheSingleBandRender) {
                         many.projected.projected == one.projected.projected);
         }
     }
+    EXPECT_GT(drawnScenes, 20); // the scenes show their models, not just empty panes
 }
 
-// The orthographic panes rendered side by side on the pool equal those rendered in turn.
-TEST(CameraBands, OrthoPanesOnThePoolMatchThemInTurn) {
+// A repaint's panes on the pool equal the panes rendered in turn, one band each.
+TEST(CameraBands, PanesOnThePoolMatchThemInTurn) {
     WorkerPool pool(3);
     ColourScheme scheme;
     std::mt19937 rng(5);
@@ -103,19 +107,30 @@ TEST(CameraBands, OrthoPanesOnThePoolMatchThemInTurn) {
     ViewState view;
     OrthoOptions options;
     options.showTicks = true;
-    TDIBitmap8 serial[3], parallel[3];
+    RenderOptions cameraOptions;
+    SetRenderMode(cameraOptions, RenderMode::TexturedGouraud);
+    cameraOptions.camera = {0, 0, 0, 0.5, 1.2, 200, 90};
+    TDIBitmap8 serial[4], parallel[4];
     const ViewPane panes[3] = {ViewPane::XYView, ViewPane::YZView, ViewPane::XZView};
     std::vector<OrthoPaneTarget> targets;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         test::PrepareSurface(serial[i], 50 + i, 40);
         test::PrepareSurface(parallel[i], 50 + i, 40);
+    }
+    for (int i = 0; i < 3; ++i) {
         RenderOrthoPane(serial[i], panes[i], *model, view, options, scheme);
         targets.push_back({panes[i], &parallel[i]});
     }
-    RenderOrthoPanes(targets, *model, view, options, scheme, {}, pool);
-    for (int i = 0; i < 3; ++i)
+    ProjectedVertices one, many;
+    RenderCameraPane(serial[3], *model, cameraOptions, scheme, {}, one);
+    RenderPanes(targets, &parallel[3], *model, view, options, cameraOptions, scheme, {}, many,
+                pool);
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(std::memcmp(serial[i].pixels, parallel[i].pixels, serial[i].PixelBytes()), 0)
             << i;
+    // The camera pane shows the model, not just its background and border.
+    const std::set<uint8_t> colours(serial[3].pixels, serial[3].pixels + serial[3].PixelBytes());
+    EXPECT_GT(colours.size(), 2u);
 }
 
 } // namespace
