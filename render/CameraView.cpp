@@ -301,9 +301,48 @@ CameraModel PrepareModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
     }
 
     prepared.texture = ChooseTexture(m, skinIndex);
+    return prepared;
+}
+
+// A textured model draws with the surface's texture size set to its skin's.
+void UseSkinSize(TDIBitmap8& s, const TCompleteModel& m, const CameraModel& prepared) {
     if (prepared.texture && (s.texWidth != m.skinwidth || s.texHeight != m.skinheight))
         s.SetTexture(m.skinwidth, m.skinheight);
-    return prepared;
+}
+
+// Band edges that share out the estimated work evenly: a row costs about as much to clear
+// as one triangle span costs to draw. Any split draws the same pixels; this one only keeps
+// the threads equally busy, the rows a model covers going into thinner bands.
+std::vector<int32_t> BandEdges(int rows, int bands, const CameraModel* const* models, int count) {
+    std::vector<int64_t> cost(std::size_t(rows) + 1, 0);
+    for (int k = 0; k < count; ++k) {
+        const CameraModel& m = *models[k];
+        for (std::size_t f = 0; f < m.faces.size(); ++f) {
+            const double top = std::clamp(double(m.faceTop[f]), 0.0, double(rows));
+            const double bottom = std::clamp(double(m.faceBottom[f]) + 1, 0.0, double(rows));
+            cost[std::size_t(top)] += 1;
+            cost[std::size_t(bottom)] -= 1;
+        }
+    }
+    int64_t spans = 0, total = 0;
+    for (int r = 0; r < rows; ++r) {
+        spans += cost[std::size_t(r)];
+        cost[std::size_t(r)] = 1 + spans;
+        total += cost[std::size_t(r)];
+    }
+    std::vector<int32_t> edges{0};
+    int64_t done = 0;
+    for (int r = 0; r + 1 < rows && int(edges.size()) < bands; ++r) {
+        done += cost[std::size_t(r)];
+        const int cut = int(edges.size()); // edge `cut` starts band `cut`
+        const int rowsAfter = rows - (r + 1), bandsAfter = bands - cut;
+        // Cut once the share is reached, or when the rows left are just one per band left.
+        if ((done * bands >= total * cut && rowsAfter >= bandsAfter) || rowsAfter == bandsAfter)
+            edges.push_back(int32_t(r + 1));
+    }
+    while (int(edges.size()) <= bands)
+        edges.push_back(int32_t(rows));
+    return edges;
 }
 
 // Draws the model's rows of the band: faces, normals and vertex marks.
@@ -442,6 +481,7 @@ void ClearBand(TDIBitmap8& s, int colour, const RowBand& band) {
 void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOptions& o,
                          const ColourScheme& scheme, int skinIndex, ProjectedVertices& out) {
     const CameraModel prepared = PrepareModel(s, m, o, skinIndex, out);
+    UseSkinSize(s, m, prepared);
     DrawModel(s, m, o, scheme, prepared, out, {});
 }
 
@@ -474,13 +514,24 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
     const auto start = std::chrono::steady_clock::now();
     const RenderingFlag flag(scene.view);
 
-    // Rows split evenly; each band draws everything that falls on its rows.
+    // Everything that is not per row first: both models' projections and face lists.
+    ProjectedVertices scratch;
+    CameraModel reference, model;
+    if (scene.referenceModel)
+        reference = PrepareModel(s, *scene.referenceModel, o, scene.skinIndex, scratch);
+    if (document.num_xyz <= 0)
+        projected.Reset(0);
+    else
+        model = PrepareModel(s, document, o, scene.skinIndex, projected);
+
+    // Each band draws everything that falls on its rows.
     const int rows = std::max(s.rows, 0);
     const int bands = std::clamp(bandCount, 1, std::max(rows, 1));
-    auto bandOf = [&](int i) {
-        return RowBand{int32_t(int64_t(rows) * i / bands),
-                       int32_t(int64_t(rows) * (i + 1) / bands)};
-    };
+    const CameraModel* models[2] = {&model, &reference};
+    const std::vector<int32_t> edges =
+        bands > 1 ? BandEdges(rows, bands, models, scene.referenceModel ? 2 : 1)
+                  : std::vector<int32_t>{};
+    auto bandOf = [&](int i) { return RowBand{edges[std::size_t(i)], edges[std::size_t(i) + 1]}; };
     auto forEachBand = [&](const std::function<void(const RowBand&)>& draw) {
         if (bands == 1) {
             draw({});
@@ -498,22 +549,16 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
     if (scene.referenceModel) {
         const int texW = s.texWidth, texH = s.texHeight;
         s.SetTexture(scene.referenceModel->skinwidth, scene.referenceModel->skinheight);
-        ProjectedVertices scratch;
-        const CameraModel reference =
-            PrepareModel(s, *scene.referenceModel, o, scene.skinIndex, scratch);
+        UseSkinSize(s, *scene.referenceModel, reference);
         forEachBand([&](const RowBand& band) {
             ClearBand(s, background, band);
             DrawModel(s, *scene.referenceModel, o, scheme, reference, scratch, band);
         });
         s.SetTexture(texW, texH);
     }
+    if (document.num_xyz > 0) UseSkinSize(s, document, model);
 
     const int hw = s.width >> 1, hh = s.height >> 1;
-    CameraModel model;
-    if (document.num_xyz <= 0)
-        projected.Reset(0);
-    else
-        model = PrepareModel(s, document, o, scene.skinIndex, projected);
     const CameraProjection cam = CameraProjection::From(o.camera);
 
     forEachBand([&](const RowBand& band) {
