@@ -281,6 +281,9 @@ CameraModel PrepareModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
     // A triangle is drawn when all three corners projected, it is shown, and it faces the eye
     // unless back faces are drawn.
     const Vector3 centre{cam.cx, cam.cy, cam.cz};
+    prepared.faces.reserve(std::size_t(nt));
+    prepared.faceTop.reserve(std::size_t(nt));
+    prepared.faceBottom.reserve(std::size_t(nt));
     for (int i = 0; i < nt; ++i) {
         const ModelTriangle& t = m.tris[std::size_t(i)];
         bool ok = t.visible != 0;
