@@ -70,12 +70,11 @@ int CreateVertexEnter(Application& app) {
     return 1;
 }
 
-int BuildFacePick(const Application& app, ViewPane pane, int px, int py) {
-    const TCompleteModel& m = app.Model();
-    const PaneRect rect = app.editor.Layout().Rect(pane);
+int BuildFacePick(const PickInput& in, ViewPane pane, int px, int py) {
+    const TCompleteModel& m = in.model;
     if (pane == ViewPane::CameraView) {
-        const auto& pr = app.projected;
-        const int cx = px - (rect.width >> 1), cy = py - (rect.height >> 1);
+        const auto& pr = in.projected;
+        const int cx = px - (in.paneWidth >> 1), cy = py - (in.paneHeight >> 1);
         for (std::size_t i = 0; i < m.workVerts.size(); ++i)
             if (m.workVerts[i].visible && pr.IsProjected(int(i)) && std::abs(pr.x[i] - cx) < 3 &&
                 std::abs(pr.y[i] - cy) < 3)
@@ -83,10 +82,10 @@ int BuildFacePick(const Application& app, ViewPane pane, int px, int py) {
         return -1;
     }
     const Vector3 p =
-        PaneToWorld(pane, px, py, app.view.CentrePoint(), app.view, rect.width, rect.height);
+        PaneToWorld(pane, px, py, in.view.CentrePoint(), in.view, in.paneWidth, in.paneHeight);
     int first = 0, second = 1;
     PaneAxes(pane, first, second);
-    const double limit = 1.5 / app.view.zoom;
+    const double limit = 1.5 / in.view.zoom;
     for (std::size_t i = 0; i < m.workVerts.size(); ++i) {
         const ModelVertex& v = m.workVerts[i];
         const Vector3 q = v.Pos();
@@ -100,7 +99,7 @@ int BuildFacePick(const Application& app, ViewPane pane, int px, int py) {
 int BuildFacePress(Application& app, ViewPane pane, int px, int py, bool rightButton) {
     EditorState& e = app.editor;
     if (e.toolState == ToolState::BuildFaceStart) {
-        const int v = BuildFacePick(app, pane, px, py);
+        const int v = BuildFacePick(PickInputFor(app, pane), pane, px, py);
         if (v < 0) return 0;
         e.faceCorners[0] = int16_t(v);
         e.buildFaceView = pane;
@@ -117,7 +116,7 @@ int BuildFacePress(Application& app, ViewPane pane, int px, int py, bool rightBu
         app.notifier.Post(Notification::RepaintViews);
         return 0;
     }
-    const int v = BuildFacePick(app, pane, px, py);
+    const int v = BuildFacePick(PickInputFor(app, pane), pane, px, py);
     if (v < 0 || v == e.faceCorners[0] ||
         (e.toolState == ToolState::BuildFaceThird && v == e.faceCorners[1]))
         return 0;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "editor/EditorState.h"
-#include "model/VectorMath.h"
+#include "model/ViewPane.h"
 
 namespace velmora {
 
@@ -17,8 +17,9 @@ int CreateVertexEnter(Application& app);
 // A press in a Build Face state picks the next corner (pane-local pixels); the right button
 // after the first corner starts over. Returns 1 when a triangle was built.
 int BuildFacePress(Application& app, ViewPane pane, int px, int py, bool rightButton);
-// The vertex a Build Face press picks, or -1.
-int BuildFacePick(const Application& app, ViewPane pane, int px, int py);
+// The vertex a Build Face press picks (the lowest visible one near the pointer), or -1.
+struct PickInput;
+int BuildFacePick(const PickInput& in, ViewPane pane, int px, int py);
 
 int FlipNormalsClick(Application& app);
 int SubdivideClick(Application& app);

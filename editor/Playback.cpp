@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "editor/Application.h"
-#include "editor/Transform.h"
+#include "model/NumberText.h"
 
 namespace velmora {
 

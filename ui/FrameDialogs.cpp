@@ -23,8 +23,7 @@ namespace velmora {
 namespace {
 
 QString Name(const TCompleteModel& m, int f) {
-    if (f < 0 || f >= m.num_frames)
-        return {};
+    if (f < 0 || f >= m.num_frames) return {};
     return QString::fromStdString(std::string(m.FrameName(f)));
 }
 
@@ -66,15 +65,20 @@ TFrameField::TFrameField(const TCompleteModel& model, int maximum, QWidget* pare
     connect(spin_, &QSpinBox::valueChanged, this, [this] { ShowName(); });
     connect(choose, &QPushButton::clicked, this, [this] {
         TChooseFrameForm chooser(this);
-        if (auto f = chooser.Choose(model_, Value()))
-            SetValue(*f);
+        if (auto f = chooser.Choose(model_, Value())) SetValue(*f);
     });
     ShowName();
 }
 
-int TFrameField::Value() const { return spin_->value(); }
-void TFrameField::SetValue(int frame) { spin_->setValue(frame); }
-void TFrameField::ShowName() { name_->setText(Name(model_, Value())); }
+int TFrameField::Value() const {
+    return spin_->value();
+}
+void TFrameField::SetValue(int frame) {
+    spin_->setValue(frame);
+}
+void TFrameField::ShowName() {
+    name_->setText(Name(model_, Value()));
+}
 
 TExtrudeDistForm::TExtrudeDistForm(QWidget* parent) : QDialog(parent) {
     Prepare(this, "ExtrudeDistForm");
@@ -89,8 +93,9 @@ std::optional<double> TExtrudeDistForm::Distance() {
     double d = 0;
     const std::string text = field_->text().toStdString();
     if (!ParseDecimal(text, d) || !std::isfinite(d)) {
-        QMessageBox::critical(this, "Error", QString::fromStdString("'" + text +
-                                                                   "' is not a valid floating point value"));
+        QMessageBox::critical(
+            this, "Error",
+            QString::fromStdString("'" + text + "' is not a valid floating point value"));
         return std::nullopt;
     }
     return d;
@@ -98,8 +103,7 @@ std::optional<double> TExtrudeDistForm::Distance() {
 
 std::optional<double> TExtrudeDistForm::Ask(QWidget* parent) {
     TExtrudeDistForm form(parent);
-    if (form.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
     return form.Distance();
 }
 
@@ -119,8 +123,7 @@ TRenameFrameForm::TRenameFrameForm(const TCompleteModel& model, int frame, QWidg
 std::optional<std::string> TRenameFrameForm::Ask(const TCompleteModel& model, int frame,
                                                  QWidget* parent) {
     TRenameFrameForm form(model, frame, parent);
-    if (form.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
     return form.field_->text().toStdString();
 }
 
@@ -176,8 +179,7 @@ void TAddFrameForm::Refresh() {
 std::optional<AddFrameChoice> TAddFrameForm::Ask(const TCompleteModel& model, int current,
                                                  QWidget* parent) {
     TAddFrameForm form(model, current, parent);
-    if (form.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
     return form.Choice();
 }
 
@@ -198,13 +200,11 @@ TDeleteFramesForm::TDeleteFramesForm(const TCompleteModel& model, QWidget* paren
 std::optional<FrameRangeChoice> TDeleteFramesForm::Ask(const TCompleteModel& model,
                                                        QWidget* parent) {
     TDeleteFramesForm form(model, parent);
-    if (form.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
     return FrameRangeChoice{form.from_->Value(), form.to_->Value()};
 }
 
-TMoveFramesForm::TMoveFramesForm(const TCompleteModel& model, QWidget* parent)
-    : QDialog(parent) {
+TMoveFramesForm::TMoveFramesForm(const TCompleteModel& model, QWidget* parent) : QDialog(parent) {
     Prepare(this, "Move Frames...");
     auto* source = new QGroupBox("Source Range of Frames");
     first_ = new TFrameField(model, model.num_frames);
@@ -233,16 +233,13 @@ MoveFramesChoice TMoveFramesForm::Choice() const {
     return {first_->Value(), last_->Value(), target_->Value(), after_->isChecked()};
 }
 
-std::optional<MoveFramesChoice> TMoveFramesForm::Ask(const TCompleteModel& model,
-                                                     QWidget* parent) {
+std::optional<MoveFramesChoice> TMoveFramesForm::Ask(const TCompleteModel& model, QWidget* parent) {
     TMoveFramesForm form(model, parent);
-    if (form.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
     return form.Choice();
 }
 
-TPasteForm::TPasteForm(const TCompleteModel& model, bool range, QWidget* parent)
-    : QDialog(parent) {
+TPasteForm::TPasteForm(const TCompleteModel& model, bool range, QWidget* parent) : QDialog(parent) {
     Prepare(this, range ? "Paste to a Range" : "How to Paste?");
     auto* layout = new QVBoxLayout(this);
     if (range) {
@@ -295,8 +292,7 @@ PasteChoice TPasteForm::Choice() const {
 std::optional<PasteChoice> TPasteForm::Ask(const TCompleteModel& model, bool range,
                                            QWidget* parent) {
     TPasteForm form(model, range, parent);
-    if (form.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
     return form.Choice();
 }
 

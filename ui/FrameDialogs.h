@@ -138,8 +138,7 @@ public:
     PasteChoice Choice() const;
     QRadioButton* AppendButton() const { return append_; }
     QSpinBox* Blend() const { return blend_; }
-    static std::optional<PasteChoice> Ask(const TCompleteModel& model, bool range,
-                                          QWidget* parent);
+    static std::optional<PasteChoice> Ask(const TCompleteModel& model, bool range, QWidget* parent);
 
 private:
     QRadioButton *replace_ = nullptr, *append_ = nullptr;
