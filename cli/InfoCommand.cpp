@@ -58,6 +58,12 @@ nlohmann::ordered_json ToJson(const TCompleteModel& m, bool withFrames) {
     auto& skins = j["skins"] = nlohmann::ordered_json::array();
     for (int s = 0; s < m.num_skins; ++s)
         skins.push_back(Printable(m.SkinName(s)));
+    auto& sequences = j["sequences"] = nlohmann::ordered_json::array();
+    for (int s = 0; s < m.seqCount; ++s) {
+        const AnimSequence& q = m.sequences[std::size_t(s)];
+        sequences.push_back(
+            {{"name", Printable(FixedName(q.name))}, {"first", q.firstFrame}, {"last", q.lastFrame}});
+    }
     if (withFrames) {
         auto& positions = j["positions"] = nlohmann::ordered_json::array();
         for (int f = 0; f < m.num_frames; ++f) {
@@ -98,6 +104,12 @@ void PrintText(const std::string& file, const TCompleteModel& m, bool withFrames
             for (const auto& v : m.frameVerts[std::size_t(f)])
                 std::cout << "    " << v.x << ' ' << v.y << ' ' << v.z << '\n';
     }
+    std::cout << "sequences:\n";
+    for (int s = 0; s < m.seqCount; ++s) {
+        const AnimSequence& q = m.sequences[std::size_t(s)];
+        std::cout << "  " << Printable(FixedName(q.name)) << "  " << q.firstFrame << " ... "
+                  << q.lastFrame << '\n';
+    }
     if (withFrames) {
         std::cout << "tris:\n";
         for (const auto& t : m.tris)
@@ -116,6 +128,7 @@ int RunInfo(const InfoOptions& options) {
         std::cerr << "Error Loading file: " << options.file << '\n';
         return ExitFileError;
     }
+    model->BuildSequences();
     if (options.json)
         std::cout << ToJson(*model, options.frames).dump(2) << '\n';
     else

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "editor/Application.h"
+#include "editor/MeshCommands.h"
 #include "editor/Selection.h"
 #include "editor/Transform.h"
 #include "render/OrthoView.h"
@@ -141,6 +142,11 @@ RouterResult PointerRouter::Press(const PointerEvent& ev) {
     }
 
     SetAnchor(ev.x, ev.y, before);
+    if (e.toolState == ToolState::BuildFaceStart || e.toolState == ToolState::BuildFaceSecond ||
+        e.toolState == ToolState::BuildFaceThird) {
+        const PaneRect rect = lay.Rect(e.dragView);
+        BuildFacePress(app_, e.dragView, ev.x - rect.x, ev.y - rect.y, ev.button == ButtonRight);
+    }
 
     if (IsTransformDrag(e.toolState) || e.toolState == ToolState::AssignBone) {
         if (ev.modifiers & ModAlt)

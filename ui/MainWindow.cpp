@@ -39,6 +39,7 @@
 #include "ui/ChooseFrameForm.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
+#include "editor/MeshCommands.h"
 #include "ui/KeyBindings.h"
 #include "ui/KeyCodes.h"
 #include "ui/MemoForm.h"
@@ -134,6 +135,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     app_.mainRedo.UpdateMenu();
 
     ConnectNotifications();
+    ConnectEditing();
     resize(900, 680);
     LayoutClient();
     FitAllClick();
@@ -533,6 +535,9 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
     const bool plain = (mods & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) == 0;
     if (plain && event->key() == Qt::Key_F9)
         MeasureKey();
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        app_.editor.toolState == ToolState::CreateVertex)
+        CreateVertexEnter(app_);
     if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::ShiftModifier)) &&
         event->key() == Qt::Key_F && app_.editor.selectMode == SelectMode::Faces) {
         if (flipNormals_->isEnabled())

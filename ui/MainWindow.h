@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QHash>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -119,6 +120,25 @@ public:
     void MeasureKey();                // F9
     // Opens the first of the dropped files (also used by drop events).
     void OpenDroppedFiles(const QStringList& files);
+
+    // Mesh and frame commands, playback (MainEditing.cpp).
+    void CopySelectedItemClick();
+    void PasteItemClick(bool range);
+    void RenameFrameClick();
+    void AddFrameClick();
+    void DeleteCurrentFrameItemClick();
+    void DeleteFramesItemClick();
+    void MoveFramesItemClick();
+    void OutputBoundingBoxClick();
+    void ExtrudeButtonClick();
+    void CreateToolClick(ToolButton button); // "Create Vertex", "Build Face"
+    void AnimateClick(bool on);
+    void PlaybackTimerTick();
+    void AnimationChosen(int index);
+    QComboBox* AnimationList() const { return anims_; }
+    QSpinBox* FpsField() const { return fpsEdit_; }
+    QSpinBox* PlayFrom() const { return animFrom_; }
+    QSpinBox* PlayTo() const { return animTo_; }
 
     // The command table and the live key bindings (MainKeys.cpp).
     TKeyBindings& KeyBindings() { return *keys_; }
@@ -239,6 +259,17 @@ private:
     QAction* showReference_ = nullptr;
     std::array<QToolButton*, 3> modeButtons_{}; // by SelectMode
     QToolButton* animate_ = nullptr;
+    // The mesh, frame and playback controls (MainEditing.cpp).
+    struct EditingControls {
+        QToolButton *createVertex = nullptr, *buildFace = nullptr, *unifyNormals = nullptr,
+                    *subdivide = nullptr, *extrude = nullptr, *weld = nullptr,
+                    *mirror = nullptr, *deleteSelected = nullptr, *align = nullptr,
+                    *interpolate = nullptr;
+        QAction *paste = nullptr, *pasteRange = nullptr;
+    } editing_;
+    QTimer* playTimer_ = nullptr;
+    QElapsedTimer playClock_;
+    void ConnectEditing();
     QToolButton* flipNormals_ = nullptr;
     QToolButton* prevFrame_ = nullptr;
     QToolButton* nextFrame_ = nullptr;
