@@ -110,6 +110,7 @@ void SkinPainter::Resize(int width, int height) {
     // SetSize leaves the depth buffer undefined: the next render clears all of it.
     previousRect_ = {0, 0, surface_.width, surface_.height};
     rendered_ = false;
+    indexedBytes_ = 0;
 }
 
 uint8_t* SkinPainter::SkinOf(const PainterInput& in) const {
@@ -253,6 +254,9 @@ bool SkinPainter::FullRender(const PainterInput& in) {
     previousRect_ = modelRect_;
     rendered_ = true;
     key_ = KeyOf(in, true);
+    indexedBytes_ = 0;
+    dirty_.clear();
+    refreshAll_ = false;
     return true;
 }
 
@@ -264,22 +268,70 @@ int32_t SkinPainter::TexelAt(int x, int y) const {
     return surface_.zBuffer[at] > 0 ? texels_[at] : -1;
 }
 
-PainterRect SkinPainter::QuickRefresh(const PainterInput& in) {
-    const uint8_t* skin = SkinOf(in);
-    if (!rendered_ || !skin) return {};
-    const int32_t bytes = in.model->skinwidth * in.model->skinheight;
+void SkinPainter::BuildViewIndex(std::size_t skinBytes) {
+    // Counting sort of the drawn view pixels by the skin pixel they show.
+    viewStart_.assign(skinBytes + 1, 0);
     const PainterRect& r = previousRect_;
     const std::size_t pitch = std::size_t(surface_.pitch);
     for (int y = r.minY; y < r.maxY; ++y) {
         const int32_t* texel = texels_.data() + std::size_t(y) * pitch;
-        uint8_t* row = surface_.PixelAddress(0, y);
-        // Texel records are -1 wherever no triangle drew, so they alone say where the model is.
-        for (int x = r.minX; x < r.maxX; ++x) {
-            const int32_t p = texel[x];
-            if (uint32_t(p) < uint32_t(bytes)) row[x] = skin[p];
+        for (int x = r.minX; x < r.maxX; ++x)
+            if (uint32_t(texel[x]) < skinBytes) ++viewStart_[std::size_t(texel[x]) + 1];
+    }
+    for (std::size_t i = 0; i < skinBytes; ++i)
+        viewStart_[i + 1] += viewStart_[i];
+    viewPixels_.resize(std::size_t(viewStart_[skinBytes]));
+    std::vector<int32_t> next(viewStart_.begin(), viewStart_.end() - 1);
+    for (int y = r.minY; y < r.maxY; ++y) {
+        const std::size_t row = std::size_t(y) * pitch;
+        const int32_t* texel = texels_.data() + row;
+        for (int x = r.minX; x < r.maxX; ++x)
+            if (uint32_t(texel[x]) < skinBytes)
+                viewPixels_[std::size_t(next[std::size_t(texel[x])]++)] = int32_t(row) + x;
+    }
+    indexedBytes_ = skinBytes;
+}
+
+PainterRect SkinPainter::QuickRefresh(const PainterInput& in) {
+    const uint8_t* skin = SkinOf(in);
+    PainterRect changed{surface_.width, surface_.height, 0, 0};
+    if (!rendered_ || !skin) {
+        dirty_.clear();
+        return {};
+    }
+    const std::size_t bytes = std::size_t(in.model->skinwidth) * std::size_t(in.model->skinheight);
+    if (refreshAll_) {
+        refreshAll_ = false;
+        dirty_.clear();
+        const PainterRect& r = previousRect_;
+        const std::size_t rowPitch = std::size_t(surface_.pitch);
+        for (int y = r.minY; y < r.maxY; ++y) {
+            const int32_t* texel = texels_.data() + std::size_t(y) * rowPitch;
+            uint8_t* row = surface_.PixelAddress(0, y);
+            for (int x = r.minX; x < r.maxX; ++x)
+                if (uint32_t(texel[x]) < bytes) row[x] = skin[texel[x]];
+        }
+        return r;
+    }
+    if (indexedBytes_ != bytes) BuildViewIndex(bytes);
+    // Only the view pixels of the skin pixels the dabs changed can differ from the skin.
+    const int32_t pitch = surface_.pitch;
+    for (const int32_t t : dirty_) {
+        if (uint32_t(t) >= bytes) continue;
+        const uint8_t value = skin[t];
+        const int32_t end = viewStart_[std::size_t(t) + 1];
+        for (int32_t k = viewStart_[std::size_t(t)]; k < end; ++k) {
+            const int32_t at = viewPixels_[std::size_t(k)];
+            const int32_t x = at % pitch, y = at / pitch;
+            *surface_.PixelAddress(x, y) = value;
+            changed.minX = std::min(changed.minX, x);
+            changed.minY = std::min(changed.minY, y);
+            changed.maxX = std::max(changed.maxX, x + 1);
+            changed.maxY = std::max(changed.maxY, y + 1);
         }
     }
-    return unionRect_;
+    dirty_.clear();
+    return changed.Empty() ? PainterRect{} : changed;
 }
 
 PainterResult SkinPainter::Press(const PainterInput& in, const PainterPointer& p) {
@@ -357,7 +409,7 @@ PainterResult SkinPainter::MoveAt(const PainterInput& in, const PainterPointer& 
     } else if (toolState == PainterDraw && inside(p.x, p.y) && inside(lastX_, lastY_)) {
         // The view must show the document as it is now before its texel records are trusted.
         if (!rendered_ || !(KeyOf(in, false) == key_)) r.viewRendered = FullRender(in);
-        if (in.skinIndex == strokeSkin_) Dab(in, p.x, p.y, r);
+        if (in.skinIndex == strokeSkin_) r.skinChanged = Dab(in, p.x, p.y);
         if (r.skinChanged) QuickRefresh(in);
     }
     r.overModel = inside(p.x, p.y) && TexelAt(p.x, p.y) >= 0;
@@ -366,11 +418,11 @@ PainterResult SkinPainter::MoveAt(const PainterInput& in, const PainterPointer& 
     return r;
 }
 
-void SkinPainter::Dab(const PainterInput& in, int x, int y, PainterResult& r) {
+bool SkinPainter::Dab(const PainterInput& in, int x, int y) {
     uint8_t* skin = SkinOf(in);
-    if (!skin || !rendered_) return;
+    if (!skin || !rendered_ || !stroke_) return false;
     const std::size_t bytes = std::size_t(in.model->skinwidth) * std::size_t(in.model->skinheight);
-    if (!compound && marks_.size() != bytes) return; // the skin changed size under the stroke
+    if (!compound && marks_.size() != bytes) return false; // the skin changed size under the stroke
     uint8_t colour = fore;
     if (fadeColourOn_) {
         colour = colours_.Index(
@@ -384,32 +436,54 @@ void SkinPainter::Dab(const PainterInput& in, int x, int y, PainterResult& r) {
             if ((step > 0 && c > target[k]) || (step < 0 && c < target[k])) c = target[k];
         }
     }
+    // Within one dab the opacity is fixed, so each old colour blends to one result: memoised
+    // per index, at the stroke opacity and (for pixels already painted in a non-compound
+    // stroke) at opacity 0.
+    std::array<int16_t, 512> result;
+    result.fill(-1);
+    const Rgb paint = colours_.Colour(colour);
+    const auto blended = [&](uint8_t old, bool again) {
+        int16_t& r = result[std::size_t(old) + (again ? 256 : 0)];
+        if (r < 0)
+            r = colours_.Index(
+                BlendPaint(colours_.Colour(old), paint, again ? 0.0 : strokeOpacity_, effect));
+        return uint8_t(r);
+    };
     const int size = std::clamp(brushSize, MinBrushSize, MaxBrushSize);
     const double d = (size + 1) * 0.5;
     const int from = static_cast<int>(1 - d);
+    const std::size_t pitch = std::size_t(surface_.pitch);
+    const PainterRect& r = previousRect_; // lies inside the view
     bool changed = false;
-    for (int i = from; i < d; ++i)
-        for (int j = from; j < d; ++j)
-            if (i * i + j * j <= d * d) changed |= PaintPixel(skin, bytes, x + i, y + j, colour);
-    if (fadeOpacity_) strokeOpacity_ = std::max(0.0, strokeOpacity_ - fadeStep_);
-    r.skinChanged = changed;
-    strokeChanged_ = strokeChanged_ || changed;
-}
-
-bool SkinPainter::PaintPixel(uint8_t* skin, std::size_t skinBytes, int x, int y, uint8_t colour) {
-    const int32_t p = TexelAt(x, y);
-    if (p < 0 || std::size_t(p) >= skinBytes) return false;
-    const std::size_t at = std::size_t(p);
-    double a = strokeOpacity_;
-    if (!compound) {
-        a = std::min(a, (255 - marks_[at]) / 255.0);
-        marks_[at] = 255;
+    for (int i = from; i < d; ++i) {
+        const int px = x + i;
+        if (px < r.minX || px >= r.maxX) continue;
+        for (int j = from; j < d; ++j) {
+            const int py = y + j;
+            if (py < r.minY || py >= r.maxY || i * i + j * j > d * d) continue;
+            const std::size_t view = std::size_t(py) * pitch + std::size_t(px);
+            const int32_t p = texels_[view];
+            if (!(surface_.zBuffer[view] > 0) || uint32_t(p) >= bytes) continue;
+            bool again = false;
+            if (!compound) {
+                again = marks_[std::size_t(p)] != 0;
+                marks_[std::size_t(p)] = 255;
+            }
+            const uint8_t v = blended(skin[p], again);
+            if (skin[p] == v) continue;
+            skin[p] = v;
+            if (!refreshAll_) dirty_.push_back(p);
+            changed = true;
+        }
     }
-    const uint8_t result =
-        colours_.Index(BlendPaint(colours_.Colour(skin[at]), colours_.Colour(colour), a, effect));
-    if (skin[at] == result) return false;
-    skin[at] = result;
-    return true;
+    // Many dabs without a refresh: the next refresh redraws the whole model instead.
+    if (dirty_.size() > bytes) {
+        refreshAll_ = true;
+        dirty_.clear();
+    }
+    if (fadeOpacity_) strokeOpacity_ = std::max(0.0, strokeOpacity_ - fadeStep_);
+    strokeChanged_ = strokeChanged_ || changed;
+    return changed;
 }
 
 bool SkinPainter::Release(const PainterInput&) {

@@ -80,7 +80,8 @@ public:
     void Resize(int width, int height);
     // Draws the view. Returns false when there is nothing to draw (no skin, busy, not ready).
     bool FullRender(const PainterInput& in);
-    // Re-shows the painted skin pixels without re-rasterizing; returns the rectangle to copy.
+    // Re-shows the skin pixels the dabs changed without re-rasterizing; returns the rectangle
+    // of the view that changed (empty when none did).
     PainterRect QuickRefresh(const PainterInput& in);
     // True when the view no longer matches the document, skin or camera it was drawn from.
     bool Stale(const PainterInput& in) const;
@@ -90,6 +91,9 @@ public:
     // True when a stroke record was added (the document is then modified).
     bool Release(const PainterInput& in);
     bool Stroking() const { return stroke_ != nullptr; }
+    // One brush dab of the stroke under way centred on view pixel (x, y), without the refresh;
+    // true when a skin pixel changed.
+    bool Dab(const PainterInput& in, int x, int y);
 
     // "-" and "=": the previous or next colour of the list becomes the fore colour.
     void StepFore(int delta);
@@ -134,8 +138,7 @@ private:
     // Without `geometry` the key keeps the mesh checksum of the last render (a cheap check).
     RenderKey KeyOf(const PainterInput& in, bool geometry) const;
     uint8_t* SkinOf(const PainterInput& in) const; // null without a paintable skin
-    void Dab(const PainterInput& in, int x, int y, PainterResult& r);
-    bool PaintPixel(uint8_t* skin, std::size_t skinBytes, int x, int y, uint8_t colour);
+    void BuildViewIndex(std::size_t skinBytes);
     PainterResult MoveAt(const PainterInput& in, const PainterPointer& p);
 
     UndoList& undo_;
@@ -151,6 +154,12 @@ private:
 
     PainterRect modelRect_, previousRect_, unionRect_;
     std::vector<ScreenVertex> screen_;
+    // The view pixels (top-down offsets) of each skin pixel: viewPixels_[viewStart_[t] ..
+    // viewStart_[t + 1]). Built at the first refresh after a render; 0 bytes = not built.
+    std::vector<int32_t> viewStart_, viewPixels_;
+    std::size_t indexedBytes_ = 0;
+    std::vector<int32_t> dirty_; // skin pixels changed since the last refresh
+    bool refreshAll_ = false;
     std::vector<uint8_t> projected_;
     PainterTool current_ = PainterTool::Draw, previous_ = PainterTool::Draw;
 
