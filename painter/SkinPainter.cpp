@@ -337,7 +337,8 @@ PainterRect SkinPainter::QuickRefresh(const PainterInput& in) {
 PainterResult SkinPainter::Press(const PainterInput& in, const PainterPointer& p) {
     PainterResult r;
     if (!ready_ || !SkinOf(in)) return r;
-    if (Stale(in)) r.viewRendered = FullRender(in);
+    // A new palette (an imported image) leaves the geometry as it was but not the colours.
+    if (SyncPalette(in) || Stale(in)) r.viewRendered = FullRender(in);
     toolState = current_ == PainterTool::Pan    ? PainterPan
                 : current_ == PainterTool::Draw ? PainterDraw
                                                 : PainterIdle;
@@ -410,7 +411,7 @@ PainterResult SkinPainter::MoveAt(const PainterInput& in, const PainterPointer& 
         // The view must show the document as it is now before its texel records are trusted.
         if (!rendered_ || !(KeyOf(in, false) == key_)) r.viewRendered = FullRender(in);
         if (in.skinIndex == strokeSkin_) r.skinChanged = Dab(in, p.x, p.y);
-        if (r.skinChanged) QuickRefresh(in);
+        if (r.skinChanged) lastRefresh_ = QuickRefresh(in);
     }
     r.overModel = inside(p.x, p.y) && TexelAt(p.x, p.y) >= 0;
     lastX_ = p.x;

@@ -126,6 +126,8 @@ public:
     // The skin pixel offset shown at view pixel (x, y), or -1 where the model is not drawn.
     int32_t TexelAt(int x, int y) const;
     double StrokeOpacity() const { return strokeOpacity_; }
+    // What the refresh of the last pointer event changed in the view.
+    const PainterRect& LastRefresh() const { return lastRefresh_; }
 
 private:
     struct RenderKey {
@@ -160,6 +162,7 @@ private:
     std::size_t indexedBytes_ = 0;
     std::vector<int32_t> dirty_; // skin pixels changed since the last refresh
     bool refreshAll_ = false;
+    PainterRect lastRefresh_;
     std::vector<uint8_t> projected_;
     PainterTool current_ = PainterTool::Draw, previous_ = PainterTool::Draw;
 

@@ -60,6 +60,8 @@ void TMainForm::ApplyRouterResult(const RouterResult& r) {
     }
     if (r.selectionChanged)
         RefreshStatusCounts();
+    if (r.repaintPainter)
+        RepaintSkinPainter();
     if (!r.cursor.empty())
         paneArea_->setCursor(cursors_.Get(QString::fromStdString(r.cursor)));
     if (r.warp) {

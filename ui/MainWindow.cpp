@@ -136,6 +136,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     app_.mainRedo.UpdateMenu();
 
     ConnectNotifications();
+    BuildSkinPainter();
     resize(900, 680);
     LayoutClient();
     FitAllClick();

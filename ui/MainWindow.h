@@ -41,6 +41,7 @@ class TMemoForm;
 class TModelPropForm;
 class TPaneArea;
 class TSaveCameraForm;
+class TSkinPainterForm;
 class TTypeInWindow;
 class TChooseFrameForm;
 class TGroundPlaneForm;
@@ -79,6 +80,11 @@ public:
     // "&Goto Frame...": the frame chooser, then the chosen frame.
     void GotoFrameClick();
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
+    // "Skin &Painter..." (also offered by the skin editor's menu): shows the skin painter.
+    void SkinPainterClick();
+    TSkinPainterForm* SkinPainterForm() const { return skinPainter_; }
+    // The skin the painter paints: the skin editor's current skin once it supplies one.
+    std::function<int()> currentSkin;
     TDragPanel* Group(const QString& title) const;
     QStackedWidget* Pages() const { return pages_; }
     const TCursors& Cursors() const { return cursors_; }
@@ -159,6 +165,10 @@ private:
     void SetRenderMode(RenderMode mode);
     void AfterDocumentChange();
     void UpdateAnimationList();
+    // The skin painter's window and its links to this one (MainPainter.cpp).
+    void BuildSkinPainter();
+    void UpdateCameraFromPainter();
+    void RepaintSkinPainter();
 
     // Pointer events from the pane area.
     PointerEvent MakeEvent(const QPoint& local, const QPoint& global, Qt::MouseButtons buttons,
@@ -237,6 +247,7 @@ private:
     TTypeInWindow* typeInWindow_ = nullptr;
     TGroundPlaneForm* groundPlane_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
+    TSkinPainterForm* skinPainter_ = nullptr;
 
     std::array<QImage, 4> paneImages_;
 };
