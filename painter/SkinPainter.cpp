@@ -94,7 +94,12 @@ bool SkinPainter::SyncPalette(const PainterInput& in) {
     const TCompleteModel* m = in.model;
     const bool hasSkin =
         m && in.skinIndex >= 0 && in.skinIndex < MaxSkins && in.skinIndex < m->num_skins;
-    const Palette& palette = hasSkin ? m->skinPalettes[std::size_t(in.skinIndex)] : GlobalPalette();
+    // Quake 1 skins, and the blank skin of a new document, come without a palette of their own
+    // (all 768 bytes zero): they are shown and painted in the global palette.
+    const Palette* own = hasSkin ? &m->skinPalettes[std::size_t(in.skinIndex)] : nullptr;
+    const bool blank =
+        own && std::all_of(own->begin(), own->end(), [](uint8_t v) { return v == 0; });
+    const Palette& palette = own && !blank ? *own : GlobalPalette();
     if (paletteModel_ == m && paletteSkin_ == in.skinIndex && palette == colours_.Colours())
         return false;
     paletteModel_ = m;

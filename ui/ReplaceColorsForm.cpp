@@ -128,6 +128,7 @@ void TReplaceColorsForm::ChooseColour(int index) {
     list_->update();
     listArea_->hide();
     RefreshPanel();
+    adjustSize();
 }
 
 void TReplaceColorsForm::RefreshPanel() {

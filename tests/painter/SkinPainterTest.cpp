@@ -310,3 +310,23 @@ TEST(PainterStale, MovedMeshOrCameraIsRenderedBeforeTheDab) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(PainterPalette, SkinsWithoutAPaletteArePaintedInTheGlobalOne) {
+    const Palette saved = GlobalPalette();
+    SetGlobalPalette(test::GreyPalette());
+    auto model = test::MakeSquare(1, 64, 0);
+    model->skinPalettes[0] = Palette{}; // as a Quake 1 model leaves it
+    test::PainterScene s(std::move(model));
+    s.painter.fore = 255;
+    s.painter.opacity = 50;
+    s.Stroke({{60, 60}});
+    EXPECT_EQ(s.SkinAt(60, 60), 127);
+    EXPECT_EQ(s.painter.Colours().Colours(), test::GreyPalette());
+    SetGlobalPalette(saved);
+}
+
+} // namespace
+} // namespace velmora
