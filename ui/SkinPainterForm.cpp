@@ -474,6 +474,8 @@ void TSkinPainterForm::AfterPointer(const PainterResult& r) {
     }
     if (r.coloursPicked) RefreshColours();
     if (r.viewRendered) {
+        // A render may have followed a new palette of the current skin.
+        RefreshColours();
         Rendered();
     } else if (r.skinChanged) {
         CopyToWindow(painter_.LastRefresh());
