@@ -354,19 +354,28 @@ void TSkinPainterForm::RepaintView() {
     if (painter_.SyncPalette(in)) RefreshColours();
     if (painter_.ViewWidth() != view_->width() || painter_.ViewHeight() != view_->height())
         painter_.Resize(view_->width(), view_->height());
-    painter_.FullRender(in);
-    Rendered();
+    if (painter_.FullRender(in))
+        Rendered();
+    else
+        ShowNothing();
+}
+
+void TSkinPainterForm::ShowNothing() {
+    // Nothing to paint on: an empty view rather than the picture of a former document or skin.
+    image_ = QImage();
+    view_->update();
 }
 
 void TSkinPainterForm::ViewResized(int width, int height) {
     painter_.Resize(width, height);
     if (!isVisible()) return;
-    painter_.FullRender(Input());
-    Rendered();
+    if (painter_.FullRender(Input()))
+        Rendered();
+    else
+        ShowNothing();
 }
 
 void TSkinPainterForm::Rendered() {
-    // A failed render leaves the view empty rather than showing another document's picture.
     image_ = SurfaceToImage(painter_.Surface());
     view_->update();
 }

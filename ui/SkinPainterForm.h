@@ -89,6 +89,7 @@ private:
     void RefreshColours();
     void ViewResized(int width, int height);
     void Rendered();
+    void ShowNothing();
     void CopyToWindow(const PainterRect& rect);
     void Press(QMouseEvent* e);
     void MoveEvent(QMouseEvent* e);

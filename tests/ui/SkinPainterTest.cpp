@@ -161,6 +161,30 @@ private slots:
         Shot(p, "painter-replaced.png");
     }
 
+    // A model without skins: an empty view, and neither a stroke nor a replacement records.
+    void aModelWithoutSkinsShowsNothingAndPaintsNothing() {
+        const QString faerie = QString(VELMORA_SOURCE_DIR) + "/../shared/fixtures/md2/faerie.md2";
+        if (!QFile::exists(faerie)) QSKIP("shared fixture md2/faerie.md2 not available");
+        Harness h;
+        TMainForm& w = h.Show();
+        h.platform.openAnswers.push_back({faerie.toStdString()});
+        w.Action("&File/&Open...")->trigger();
+        QCOMPARE(h.app->Model().num_skins, 0);
+        w.SkinPainterClick();
+        TSkinPainterForm* p = w.SkinPainterForm();
+        QVERIFY(QTest::qWaitForWindowExposed(p));
+        p->RepaintView();
+        QVERIFY(p->ViewImage().isNull());
+        const QPoint mid(p->View()->width() / 2, p->View()->height() / 2);
+        Mouse(p->View(), QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton);
+        Mouse(p->View(), QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton);
+        QTimer::singleShot(0, p->ReplaceColorsForm(),
+                           [p] { p->ReplaceColorsForm()->OkButClick(); });
+        p->Action("Edit/Replace Color Range")->trigger();
+        QCOMPARE(h.app->painterUndo.NodeCount(), 0);
+        QVERIFY(!h.app->document.modified);
+    }
+
     void keysAndControls() {
         Harness h;
         h.Show();
