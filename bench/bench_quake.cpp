@@ -12,7 +12,6 @@
 
 #include "formats/GlCommands.h"
 #include "formats/Md2.h"
-#include "platform/ScriptedPlatform.h"
 
 namespace {
 
@@ -105,8 +104,7 @@ struct Md2File {
     std::unique_ptr<TCompleteModel> model;
     Md2File() : path(std::filesystem::temp_directory_path() / "velmora-bench-2000x200.md2") {
         model = Torus(50, 40, 200);
-        ScriptedPlatform platform;
-        WriteMd2File(*model, path, platform, {});
+        WriteMd2File(*model, path, {});
     }
     ~Md2File() {
         std::error_code ec;
@@ -121,19 +119,17 @@ Md2File& BenchFile() {
 
 void BM_WriteMd2_2000x200(benchmark::State& state) {
     Md2File& f = BenchFile();
-    ScriptedPlatform platform;
     for (auto _ : state)
-        benchmark::DoNotOptimize(WriteMd2File(*f.model, f.path, platform, {}));
+        benchmark::DoNotOptimize(WriteMd2File(*f.model, f.path, {}));
     state.counters["bytes"] = double(std::filesystem::file_size(f.path));
 }
 BENCHMARK(BM_WriteMd2_2000x200)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMd2_2000x200(benchmark::State& state) {
     Md2File& f = BenchFile();
-    ScriptedPlatform platform;
     auto model = std::make_unique<TCompleteModel>();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadMd2(*model, f.path, platform, {}));
+        benchmark::DoNotOptimize(ReadMd2(*model, f.path, {}));
     state.counters["vertices"] = double(model->num_xyz);
     state.counters["frames"] = double(model->num_frames);
 }

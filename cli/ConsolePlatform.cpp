@@ -24,7 +24,6 @@ std::string Lower(std::string s) {
 } // namespace
 
 void ConsolePlatform::ShowMessage(const std::string& title, const std::string& text) {
-    ++messageCount;
     std::cerr << (title.empty() ? "" : title + ": ") << text << '\n';
 }
 
@@ -67,11 +66,13 @@ std::filesystem::path ConsolePlatform::ProgramFolder() {
     return ec ? std::filesystem::current_path(ec) : exe.parent_path();
 }
 
+// The editor's own folder (organisation and application are both "Velmora"), so that the
+// tool finds the lighting table and key bindings the editor wrote.
 std::filesystem::path ConsolePlatform::ConfigFolder() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "Velmora";
+        return std::filesystem::path(xdg) / "Velmora" / "Velmora";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config" / "Velmora";
+        return std::filesystem::path(home) / ".config" / "Velmora" / "Velmora";
     return {};
 }
 

@@ -24,9 +24,6 @@ public:
     std::filesystem::path ProgramFolder() override;
     std::filesystem::path ConfigFolder() override;
 
-    // How many messages were shown (readers report their own problems through them).
-    int messageCount = 0;
-
 private:
     std::map<std::string, std::string> store_;
 };

@@ -7,7 +7,9 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
+#include "cli/SkinImages.h"
 #include "formats/ExportCommands.h"
+#include "formats/FileReport.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -17,25 +19,32 @@ namespace {
 struct ConvertOptions {
     std::string input;
     std::string output;
-    std::vector<std::string> skins; // "N=NAME"
-    std::string basePath;           // where the game's relative skin names start
+    std::vector<std::string> skins;      // "N=NAME"
+    std::vector<std::string> skinImages; // "N=FILE.pcx"
+    std::string basePath;                // where the game's relative skin names start
     bool strict = false;
 };
+
+// "N=VALUE": the skin number N (-1 when it is not a number) and VALUE.
+int SplitSkinSetting(const std::string& setting, std::string& value) {
+    const auto eq = setting.find('=');
+    int index = -1;
+    try {
+        std::size_t used = 0;
+        index = eq == std::string::npos ? -1 : std::stoi(setting.substr(0, eq), &used);
+        if (used != eq) index = -1;
+    } catch (const std::exception&) {
+        index = -1;
+    }
+    value = eq == std::string::npos ? "" : setting.substr(eq + 1);
+    return index;
+}
 
 // --skin N=NAME: skin N (counted from 0, as `info` lists them) gets NAME.
 bool ApplySkinNames(const std::vector<std::string>& settings, TCompleteModel& model) {
     for (const std::string& setting : settings) {
-        const auto eq = setting.find('=');
-        int index = -1;
-        try {
-            std::size_t used = 0;
-            index = eq == std::string::npos ? -1 : std::stoi(setting.substr(0, eq), &used);
-            if (used != eq)
-                index = -1;
-        } catch (const std::exception&) {
-            index = -1;
-        }
-        const std::string name = eq == std::string::npos ? "" : setting.substr(eq + 1);
+        std::string name;
+        const int index = SplitSkinSetting(setting, name);
         if (index < 0 || index >= model.num_skins || name.empty() || name.size() > 63) {
             std::cerr << "--skin " << setting << ": expected N=NAME with N from 0 to "
                       << model.num_skins - 1 << " and a name of 1 to 63 characters\n";
@@ -46,32 +55,78 @@ bool ApplySkinNames(const std::vector<std::string>& settings, TCompleteModel& mo
     return true;
 }
 
+// --skin-image N=FILE.pcx: skin N takes the image's pixels and palette; the sizes must match.
+int ApplySkinImages(const std::vector<std::string>& settings, TCompleteModel& model,
+                    Platform& platform) {
+    for (const std::string& setting : settings) {
+        std::string file;
+        const int index = SplitSkinSetting(setting, file);
+        if (index < 0 || index >= model.num_skins || file.empty()) {
+            std::cerr << "--skin-image " << setting << ": expected N=FILE.pcx with N from 0 to "
+                      << model.num_skins - 1 << '\n';
+            return ExitUsage;
+        }
+        std::string error;
+        if (!ReadSkinImage(model, index, file, platform, error)) {
+            std::cerr << "--skin-image " << setting << ": " << error << '\n';
+            return ExitFileError;
+        }
+    }
+    return ExitOk;
+}
+
+// An MD2 names its skin files, and the game cannot load an empty name: skins without one are
+// written beside OUT as OUT_N.pcx and named so, relative to the base folder when OUT lies
+// inside it. Returns the files to write, by skin.
+std::vector<std::pair<int, std::filesystem::path>> NameUnnamedSkins(const ConvertOptions& options,
+                                                                    TCompleteModel& model) {
+    std::vector<std::pair<int, std::filesystem::path>> files;
+    const std::filesystem::path out = std::filesystem::absolute(options.output);
+    for (int i = 0; i < model.num_skins; ++i) {
+        if (!model.SkinName(i).empty() || !SkinHasPixels(model, i)) continue;
+        std::filesystem::path file = out;
+        file.replace_filename(out.stem().string() + "_" + std::to_string(i) + ".pcx");
+        std::string name = file.filename().string();
+        if (!options.basePath.empty()) {
+            const auto rel = std::filesystem::absolute(options.basePath).lexically_normal();
+            const auto inside = file.lexically_normal().lexically_relative(rel);
+            if (!inside.empty() && *inside.begin() != "..") name = inside.generic_string();
+        }
+        if (name.size() > 63) name = file.filename().string();
+        if (name.size() > 63) continue; // left unnamed: the export warns about it
+        model.SetSkinName(i, name);
+        files.emplace_back(i, file);
+    }
+    return files;
+}
+
 // No one is there to answer: warnings are printed and questions answered Yes, unless --strict
 // makes any of them a failure. False when nothing may be written.
-bool ConfirmOnConsole(const ConvertOptions& options, const TCompleteModel& model) {
+bool ConfirmOnConsole(const ConvertOptions& options, const TCompleteModel& model,
+                      const std::vector<std::pair<int, std::filesystem::path>>& skinFiles) {
     std::vector<ExportNotice> notices = ExportNoticesFor(options.output, model);
+    for (const auto& [index, file] : skinFiles)
+        notices.push_back({ExportNotice::Kind::Warning, "Warning",
+                           "Warning: Skin " + std::to_string(index) + " has no name; written as " +
+                               file.string() + " and named " + std::string(model.SkinName(index))});
     const ModelFileFormat* target = FindModelFileFormat(options.output);
     if (target && target->extension == ".MD2")
         for (int i = 0; i < model.num_skins; ++i)
             if (model.SkinName(i).empty())
                 notices.push_back({ExportNotice::Kind::Warning, "Warning",
                                    "Warning: Skin " + std::to_string(i) +
-                                       " has no name; set one with --skin " +
-                                       std::to_string(i) + "=NAME"});
+                                       " has no name; set one with --skin " + std::to_string(i) +
+                                       "=NAME"});
     bool ok = true;
     for (const ExportNotice& n : notices) {
         // A question's title names what is missing; the warnings' texts say it themselves.
-        if (n.kind == ExportNotice::Kind::Question)
-            std::cerr << n.title << ": ";
+        if (n.kind == ExportNotice::Kind::Question) std::cerr << n.title << ": ";
         std::cerr << n.text;
-        if (n.kind == ExportNotice::Kind::Question && !options.strict)
-            std::cerr << " Yes";
+        if (n.kind == ExportNotice::Kind::Question && !options.strict) std::cerr << " Yes";
         std::cerr << '\n';
-        if (n.kind == ExportNotice::Kind::Refusal || options.strict)
-            ok = false;
+        if (n.kind == ExportNotice::Kind::Refusal || options.strict) ok = false;
     }
-    if (!ok)
-        std::cerr << "Nothing written: " << options.output << '\n';
+    if (!ok) std::cerr << "Nothing written: " << options.output << '\n';
     return ok;
 }
 
@@ -86,15 +141,25 @@ int RunConvert(const ConvertOptions& options) {
     ModelFileContext context;
     if (!options.basePath.empty())
         context.basePath = (std::filesystem::path(options.basePath) / "").string();
-    if (!ReadModelFile(options.input, *model, platform, context)) {
+    if (!ShowFileResult(ReadModelFile(options.input, *model, context), platform)) {
         std::cerr << "Error Loading file: " << options.input << '\n';
         return ExitFileError;
     }
     if (!ApplySkinNames(options.skins, *model))
         return ExitUsage;
-    if (!ConfirmOnConsole(options, *model))
+    if (const int status = ApplySkinImages(options.skinImages, *model, platform))
+        return status;
+    std::vector<std::pair<int, std::filesystem::path>> skinFiles;
+    if (target->extension == ".MD2")
+        skinFiles = NameUnnamedSkins(options, *model);
+    if (!ConfirmOnConsole(options, *model, skinFiles))
         return ExitFileError;
-    if (!WriteModelFile(options.output, *model, platform)) {
+    for (const auto& [index, file] : skinFiles)
+        if (!WriteSkinImage(*model, index, file, false)) {
+            std::cerr << "Could not write file: " << file.string() << '\n';
+            return ExitFileError;
+        }
+    if (!ShowFileResult(WriteModelFile(options.output, *model), platform)) {
         std::cerr << "Could not save file: " << options.output << '\n';
         return ExitFileError;
     }
@@ -112,6 +177,9 @@ void AddConvertCommand(CLI::App& app, int& result) {
     cmd->add_option("--skin", options->skins,
                     "N=NAME: store NAME as the name of skin N (from 0) in the written file; "
                     "may be given several times");
+    cmd->add_option("--skin-image", options->skinImages,
+                    "N=FILE.pcx: replace skin N's pixels and palette by the image, which must "
+                    "have the skin size; may be given several times");
     cmd->add_option("--base", options->basePath,
                     "Game folder the skin names of MD2 files start from (baseq2); skins are "
                     "looked for beside the model first");

@@ -8,6 +8,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
+#include "formats/FileReport.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -111,7 +112,7 @@ void PrintText(const std::string& file, const TCompleteModel& m, bool withFrames
 int RunInfo(const InfoOptions& options) {
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!ReadModelFile(options.file, *model, platform)) {
+    if (!ShowFileResult(ReadModelFile(options.file, *model), platform)) {
         std::cerr << "Error Loading file: " << options.file << '\n';
         return ExitFileError;
     }

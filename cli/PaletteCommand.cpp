@@ -12,6 +12,7 @@
 #include "cli/CliCommands.h"
 #include "platform/SafeFile.h"
 #include "cli/ConsolePlatform.h"
+#include "formats/FileReport.h"
 #include "render/ImageFiles.h"
 #include "render/Palette.h"
 #include "render/Surface.h"
@@ -55,8 +56,9 @@ int RunPalette(const PaletteOptions& options) {
         // A PCX file: it must read as an 8-bit image and end in a marked palette.
         ConsolePlatform platform;
         auto surface = std::make_unique<TDIBitmap8>();
-        if (!ReadPCX(*surface, options.source, platform)) {
-            if (platform.messageCount == 0)
+        const FileResult read = ReadPCX(*surface, options.source);
+        if (!ShowFileResult(read, platform)) {
+            if (read.error.empty())
                 std::cerr << "Could not read the PCX file " << options.source << '\n';
             return ExitFileError;
         }

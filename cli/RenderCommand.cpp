@@ -12,6 +12,7 @@
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
 #include "cli/PngWriter.h"
+#include "formats/FileReport.h"
 #include "formats/ModelFiles.h"
 #include "render/CameraAnimation.h"
 #include "render/CameraView.h"
@@ -135,7 +136,9 @@ bool WriteImage(const TDIBitmap8& surface, const std::filesystem::path& file, bo
 }
 
 bool LoadModel(ConsolePlatform& platform, const std::string& file, TCompleteModel& model) {
-    if (!ReadModelFile(file, model, platform)) {
+    ModelFileContext context;
+    context.defaultPalette = &GlobalPalette();
+    if (!ShowFileResult(ReadModelFile(file, model, context), platform)) {
         std::cerr << "Error Loading file: " << file << '\n';
         return false;
     }

@@ -10,6 +10,8 @@ Application::Application(Platform& p) : platform(p) {
     LinkUndoPair(mainUndo, mainRedo);
     LinkUndoPair(skinUndo, skinRedo);
     LinkUndoPair(painterUndo, painterRedo);
+    // Until the settings say otherwise, the 3D and skin histories keep at most 1 GiB.
+    mainUndo.maxSize = skinUndo.maxSize = 1 << 30;
     notifier.Connect(Notification::DocumentReplaced, [this] { ClearAllUndo(); });
     notifier.Connect(Notification::SelectionChanged, [this] { SyncSkinSelection(*this); });
 }
@@ -20,12 +22,7 @@ void Application::ClearAllUndo() {
         list->ClearAll();
 }
 
-void Application::UpdateNormals() {
-    // The model's own UpdateNormals knows nothing of the reference model; do both here.
-    Model().UpdateNormals();
-    if (document.referenceModel)
-        document.referenceModel->UpdateNormals();
-}
+void Application::UpdateNormals() { document.UpdateNormals(); }
 
 void Application::ShowCurrentFrame() {
     TCompleteModel& m = Model();

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "formats/QuakeIo.h"
 #include "platform/SafeFile.h"
 
 namespace velmora {
@@ -24,37 +25,12 @@ constexpr int64_t VertexBytes = 36;
 
 // ---- writing ------------------------------------------------------------------------------
 
-class ByteWriter {
-public:
-    std::vector<uint8_t> bytes;
-
-    void U8(uint8_t v) { bytes.push_back(v); }
-    void U16(uint16_t v) {
-        U8(uint8_t(v & 0xFF));
-        U8(uint8_t(v >> 8));
-    }
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            U8(uint8_t((v >> (8 * i)) & 0xFF));
-    }
-    void I16(int16_t v) { U16(uint16_t(v)); }
-    void I32(int32_t v) { U32(uint32_t(v)); }
-    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
-    void Raw(const void* data, std::size_t n) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + n);
-    }
-    void Zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
-};
-
-void PutHeader(ByteWriter& w, const TCompleteModel& m) {
-    for (int32_t v : {m.ident, m.version, m.skinwidth, m.skinheight, m.framesize, m.num_skins,
-                      m.num_xyz, m.num_st, m.num_tris, m.num_glcmds, m.num_frames, m.ofs_skins,
-                      m.ofs_st, m.ofs_tris, m.ofs_frames, m.ofs_glcmds, m.ofs_end})
-        w.I32(v);
+void PutHeader(quake::ByteWriter& w, const TCompleteModel& m) {
+    for (int32_t TCompleteModel::*field : ModelHeaderFields)
+        w.I32(m.*field);
 }
 
-void PutVertex(ByteWriter& w, const ModelVertex& v) {
+void PutVertex(quake::ByteWriter& w, const ModelVertex& v) {
     w.F32(v.x);
     w.F32(v.y);
     w.F32(v.z);
@@ -73,14 +49,14 @@ template <typename T> const T& At(const std::vector<T>& v, int i) {
     return std::size_t(i) < v.size() ? v[std::size_t(i)] : blank;
 }
 
-bool WriteAll(std::ostream& out, const ByteWriter& w) {
+bool WriteAll(std::ostream& out, const quake::ByteWriter& w) {
     out.write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));
     return bool(out);
 }
 
 bool WriteSections(std::ostream& out, const TCompleteModel& m) {
-    ByteWriter w;
-    w.Raw("AQ2", 3);
+    quake::ByteWriter w;
+    w.Bytes("AQ2", 3);
     PutHeader(w, m);
     if (!WriteAll(out, w))
         return false;
@@ -90,10 +66,10 @@ bool WriteSections(std::ostream& out, const TCompleteModel& m) {
                         : 0;
     for (int i = 0; i < m.num_skins && i < MaxSkins; ++i) {
         w.bytes.clear();
-        w.Raw(m.skinPalettes[std::size_t(i)].data(), 768);
+        w.Bytes(m.skinPalettes[std::size_t(i)].data(), 768);
         const auto& px = m.skinPixels[std::size_t(i)];
         const std::size_t have = std::min(px.size(), skinBytes);
-        w.Raw(px.data(), have);
+        w.Bytes(px.data(), have);
         w.Zeros(skinBytes - have);
         if (!WriteAll(out, w))
             return false;
@@ -101,7 +77,7 @@ bool WriteSections(std::ostream& out, const TCompleteModel& m) {
 
     w.bytes.clear();
     for (int i = 0; i < m.num_skins && i < MaxSkins; ++i)
-        w.Raw(m.skinNames[std::size_t(i)].data(), 64);
+        w.Bytes(m.skinNames[std::size_t(i)].data(), 64);
     for (int i = 0; i < m.num_st; ++i) {
         const SkinVertex& v = At(m.skinVerts, i);
         w.F32(v.s);
@@ -124,7 +100,7 @@ bool WriteSections(std::ostream& out, const TCompleteModel& m) {
     }
     for (int i = 0; i < m.num_frames; ++i) {
         const FrameInfo& f = At(m.frames, i);
-        w.Raw(f.name, 16);
+        w.Bytes(f.name, 16);
         w.Zeros(12);
     }
     if (!WriteAll(out, w))
@@ -143,56 +119,25 @@ bool WriteSections(std::ostream& out, const TCompleteModel& m) {
 
 // ---- reading ------------------------------------------------------------------------------
 
-struct ReadFailure {};
-
-// Reads exact byte counts from the stream; a short read throws, caught once by ReadAqm.
-class ByteReader {
+// Reads exact byte counts from the stream, each walked by a byte reader; a short read throws
+// quake::Truncated, caught once by ReadAqm.
+class ChunkReader {
 public:
-    explicit ByteReader(std::istream& in) : in_(in) {}
+    explicit ChunkReader(std::istream& in) : in_(in) {}
 
-    void Fill(std::size_t n) {
+    quake::ByteReader Fill(std::size_t n) {
         buf_.resize(n);
-        pos_ = 0;
-        if (n == 0)
-            return;
-        in_.read(reinterpret_cast<char*>(buf_.data()), std::streamsize(n));
-        if (std::size_t(in_.gcount()) != n)
-            throw ReadFailure{};
-    }
-    uint8_t U8() {
-        if (pos_ >= buf_.size())
-            throw ReadFailure{};
-        return buf_[pos_++];
-    }
-    uint16_t U16() {
-        const uint16_t lo = U8();
-        return uint16_t(lo | uint16_t(U8()) << 8);
-    }
-    uint32_t U32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= uint32_t(U8()) << (8 * i);
-        return v;
-    }
-    int16_t I16() { return int16_t(U16()); }
-    int32_t I32() { return int32_t(U32()); }
-    float F32() { return std::bit_cast<float>(U32()); }
-    void Bytes(void* dst, std::size_t n) {
-        if (buf_.size() - pos_ < n)
-            throw ReadFailure{};
-        std::memcpy(dst, buf_.data() + pos_, n);
-        pos_ += n;
-    }
-    void Skip(std::size_t n) {
-        if (buf_.size() - pos_ < n)
-            throw ReadFailure{};
-        pos_ += n;
+        if (n) {
+            in_.read(reinterpret_cast<char*>(buf_.data()), std::streamsize(n));
+            if (std::size_t(in_.gcount()) != n)
+                throw quake::Truncated{};
+        }
+        return quake::ByteReader(buf_.data(), n);
     }
 
 private:
     std::istream& in_;
     std::vector<uint8_t> buf_;
-    std::size_t pos_ = 0;
 };
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -221,19 +166,23 @@ int64_t SizeFor(const TCompleteModel& m, bool palettes) {
 
 int64_t AqmFileSize(const TCompleteModel& model) { return SizeFor(model, true); }
 
-bool WriteAqm(const TCompleteModel& model, const std::filesystem::path& name) {
-    return WriteFileReplacing(name,
-                              [&model](std::ostream& out) { return WriteSections(out, model); });
+FileResult WriteAqm(const TCompleteModel& model, const std::filesystem::path& name) {
+    if (!WriteFileReplacing(name,
+                            [&model](std::ostream& out) { return WriteSections(out, model); }))
+        return FileResult::Failure();
+    return FileResult::Success();
 }
 
-bool ReadAqm(TCompleteModel& dest, const std::filesystem::path& file) {
+FileResult ReadAqm(TCompleteModel& dest, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return false;
+        return FileResult::Failure();
     return ReadAqm(dest, in);
 }
 
-bool ReadAqm(TCompleteModel& dest, std::istream& in) {
+namespace {
+
+bool ReadAqmStream(TCompleteModel& dest, std::istream& in) {
     // The length of what is left, so every promised size can be checked before allocating.
     const std::istream::pos_type start = in.tellg();
     in.seekg(0, std::ios::end);
@@ -244,8 +193,8 @@ bool ReadAqm(TCompleteModel& dest, std::istream& in) {
     const int64_t length = int64_t(end - start);
 
     try {
-        ByteReader r(in);
-        r.Fill(3);
+        ChunkReader chunks(in);
+        quake::ByteReader r = chunks.Fill(3);
         uint8_t magic[3];
         r.Bytes(magic, 3);
         if (magic[0] != 'A' || magic[1] != 'Q')
@@ -253,14 +202,9 @@ bool ReadAqm(TCompleteModel& dest, std::istream& in) {
         const bool palettes = magic[2] != 'M';
 
         TCompleteModel scratch;
-        r.Fill(std::size_t(HeaderBytes));
-        for (int32_t* field : {&scratch.ident, &scratch.version, &scratch.skinwidth,
-                               &scratch.skinheight, &scratch.framesize, &scratch.num_skins,
-                               &scratch.num_xyz, &scratch.num_st, &scratch.num_tris,
-                               &scratch.num_glcmds, &scratch.num_frames, &scratch.ofs_skins,
-                               &scratch.ofs_st, &scratch.ofs_tris, &scratch.ofs_frames,
-                               &scratch.ofs_glcmds, &scratch.ofs_end})
-            *field = r.I32();
+        r = chunks.Fill(std::size_t(HeaderBytes));
+        for (int32_t TCompleteModel::*field : ModelHeaderFields)
+            scratch.*field = r.I32();
         if (!CountsValid(scratch) || SizeFor(scratch, palettes) > length)
             return false;
         scratch.AllocateArrays(false);
@@ -272,18 +216,18 @@ bool ReadAqm(TCompleteModel& dest, std::istream& in) {
         std::vector<std::array<uint8_t, 768>> readPalettes(std::size_t(scratch.num_skins));
         for (int i = 0; i < scratch.num_skins; ++i) {
             if (palettes) {
-                r.Fill(768);
+                r = chunks.Fill(768);
                 r.Bytes(readPalettes[std::size_t(i)].data(), 768);
             }
-            r.Fill(skinBytes);
+            r = chunks.Fill(skinBytes);
             r.Bytes(scratch.skinPixels[std::size_t(i)].data(), skinBytes);
         }
 
-        r.Fill(std::size_t(scratch.num_skins) * std::size_t(SkinNameBytes));
+        r = chunks.Fill(std::size_t(scratch.num_skins) * std::size_t(SkinNameBytes));
         for (int i = 0; i < scratch.num_skins; ++i)
             r.Bytes(scratch.skinNames[std::size_t(i)].data(), 64);
 
-        r.Fill(std::size_t(scratch.num_st) * std::size_t(SkinVertexBytes));
+        r = chunks.Fill(std::size_t(scratch.num_st) * std::size_t(SkinVertexBytes));
         for (auto& v : scratch.skinVerts) {
             v.s = r.F32();
             v.t = r.F32();
@@ -291,7 +235,7 @@ bool ReadAqm(TCompleteModel& dest, std::istream& in) {
             r.Skip(3);
         }
 
-        r.Fill(std::size_t(scratch.num_tris) * std::size_t(TriangleBytes));
+        r = chunks.Fill(std::size_t(scratch.num_tris) * std::size_t(TriangleBytes));
         for (auto& t : scratch.tris) {
             for (auto& v : t.vert) {
                 v = r.I16();
@@ -315,14 +259,14 @@ bool ReadAqm(TCompleteModel& dest, std::istream& in) {
             r.Skip(1);
         }
 
-        r.Fill(std::size_t(scratch.num_frames) * std::size_t(FrameInfoBytes));
+        r = chunks.Fill(std::size_t(scratch.num_frames) * std::size_t(FrameInfoBytes));
         for (auto& f : scratch.frames) {
             r.Bytes(f.name, 16);
             r.Skip(12);
         }
 
         for (int f = 0; f < scratch.num_frames; ++f) {
-            r.Fill(std::size_t(scratch.num_xyz) * std::size_t(VertexBytes));
+            r = chunks.Fill(std::size_t(scratch.num_xyz) * std::size_t(VertexBytes));
             for (auto& v : scratch.frameVerts[std::size_t(f)]) {
                 v.x = r.F32();
                 v.y = r.F32();
@@ -338,9 +282,16 @@ bool ReadAqm(TCompleteModel& dest, std::istream& in) {
                 dest.skinPalettes[std::size_t(i)] = readPalettes[std::size_t(i)];
         dest.CopyFrom(scratch);
         return true;
-    } catch (const ReadFailure&) {
+    } catch (const quake::Truncated&) {
         return false;
     }
+}
+
+} // namespace
+
+FileResult ReadAqm(TCompleteModel& dest, std::istream& in) {
+    // Every failure of the project format goes without a message of its own.
+    return ReadAqmStream(dest, in) ? FileResult::Success() : FileResult::Failure();
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include <istream>
 #include <string>
 
+#include "formats/FileResult.h"
 #include "model/Model.h"
 
 namespace velmora {
@@ -15,12 +16,14 @@ namespace velmora {
 int64_t AqmFileSize(const TCompleteModel& model);
 
 // Writes a temporary file beside `file` and renames it over the old one only once every byte
-// and the close succeeded. False when anything failed; the old file is then left as it was.
-bool WriteAqm(const TCompleteModel& model, const std::filesystem::path& file);
+// and the close succeeded. Fails (without a message) when anything failed; the old file is then
+// left as it was.
+FileResult WriteAqm(const TCompleteModel& model, const std::filesystem::path& file);
 
 // Reads an "AQ2" (palettes) or older "AQM" (no palettes) file. Counts, indices and sizes are
-// checked before anything is allocated; on any failure dest, palettes included, is unchanged.
-bool ReadAqm(TCompleteModel& dest, const std::filesystem::path& file);
-bool ReadAqm(TCompleteModel& dest, std::istream& in);
+// checked before anything is allocated; on any failure (no message of its own) dest, palettes
+// included, is unchanged.
+FileResult ReadAqm(TCompleteModel& dest, const std::filesystem::path& file);
+FileResult ReadAqm(TCompleteModel& dest, std::istream& in);
 
 } // namespace velmora

@@ -1,16 +1,17 @@
 #include "formats/DocumentCommands.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "formats/Aqm.h"
+#include "formats/EmptyDocument.h"
+#include "formats/FileChoosers.h"
+#include "formats/FileReport.h"
+#include "formats/MergeModel.h"
+#include "formats/ModelProperties.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr const char* ModelFilter = "Quake Models (*.MD2, *.AQM, *.MDL)|*.MD2;*.AQM;*.MDL";
-constexpr const char* AqmFilter = "Advanced Quake Models (*.AQM)|*.AQM";
 
 std::string FolderOf(const std::string& file) {
     return std::filesystem::path(file).parent_path().string();
@@ -24,50 +25,6 @@ std::string FormatGeneral4(double v) {
 
 } // namespace
 
-FileChooser OpenModelChooser(const std::string& initialFolder) {
-    FileChooser c;
-    c.title = "Open File for Editing...";
-    c.filter = ModelFilter;
-    c.defaultExt = "MD2";
-    c.initialFolder = initialFolder;
-    c.mustExist = true;
-    return c;
-}
-
-FileChooser SaveChooser(const std::string& initialFolder, const std::string& proposedName) {
-    FileChooser c;
-    c.title = "Save to AQM File...";
-    c.filter = AqmFilter;
-    c.defaultExt = "AQM";
-    c.initialFolder = initialFolder;
-    c.fileName = proposedName;
-    c.overwritePrompt = true;
-    return c;
-}
-
-double AverageTriangleArea(const TCompleteModel& m) {
-    if (m.tris.empty())
-        return 0.0;
-    double total = 0.0;
-    for (const auto& t : m.tris) {
-        bool inRange = true;
-        for (int16_t v : t.vert)
-            inRange = inRange && v >= 0 && std::size_t(v) < m.workVerts.size();
-        if (!inRange)
-            continue;
-        const Vector3 a = m.workVerts[std::size_t(t.vert[0])].Pos();
-        const Vector3 b = m.workVerts[std::size_t(t.vert[1])].Pos();
-        const Vector3 c = m.workVerts[std::size_t(t.vert[2])].Pos();
-        const double e1x = double(b.x) - a.x, e1y = double(b.y) - a.y, e1z = double(b.z) - a.z;
-        const double e2x = double(c.x) - a.x, e2y = double(c.y) - a.y, e2z = double(c.z) - a.z;
-        const double nx = e1y * e2z - e1z * e2y;
-        const double ny = e1z * e2x - e1x * e2z;
-        const double nz = e1x * e2y - e1y * e2x;
-        total += 0.5 * std::sqrt(nx * nx + ny * ny + nz * nz);
-    }
-    return total / double(m.tris.size());
-}
-
 DocumentCommands::DocumentCommands(DocumentState& state, Platform& platform, Notifier& notifier)
     : state_(state), platform_(platform), notifier_(notifier) {}
 
@@ -76,10 +33,11 @@ DocumentCommands::DocumentCommands(DocumentState& state, Platform& platform, Not
 bool DocumentCommands::ReadInto(TCompleteModel& dest, const std::string& file) {
     ModelFileContext ctx = context_;
     ctx.basePath = state_.basePath;
-    // Only the document's skins are shown through the camera surface's palette.
-    if (&dest != &state_.document)
-        ctx.cameraSurface = nullptr;
-    return ReadModelFile(file, dest, platform_, ctx);
+    const FileResult result = ReadModelFile(file, dest, ctx);
+    // Only the document's skins are shown through the views' palette.
+    if (&dest == &state_.document && result.skinPaletteLoaded)
+        state_.skinPaletteLoaded = true;
+    return ShowFileResult(result, platform_);
 }
 
 void DocumentCommands::ShowLoadError(const std::string& file) {
@@ -90,12 +48,6 @@ void DocumentCommands::ShowFrame0(TCompleteModel& model) {
     model.Interpolate(0, -1);
     for (auto& v : model.workVerts)
         v.selected = 0;
-}
-
-void DocumentCommands::UpdateAllNormals() {
-    state_.document.UpdateNormals();
-    if (state_.referenceModel)
-        state_.referenceModel->UpdateNormals();
 }
 
 void DocumentCommands::AfterLoad(const std::string& file, bool merge) {
@@ -113,7 +65,7 @@ void DocumentCommands::AfterLoad(const std::string& file, bool merge) {
     if (!merge)
         state_.exportDefaultName = file;
     ShowFrame0(doc);
-    UpdateAllNormals();
+    state_.UpdateNormals();
     Post(Notification::SelectionChanged);
     if (!merge) {
         state_.fileName = file;
@@ -153,7 +105,12 @@ bool DocumentCommands::LoadDocument(const std::string& name, bool merge) {
         std::string error;
         ModelFileContext ctx = context_;
         ctx.basePath = state_.basePath;
-        ok = format && MergeModel(state_.document, file, format->mergeKind, platform_, ctx, &error);
+        if (format) {
+            const FileResult read =
+                MergeModel(state_.document, file, format->mergeKind, ctx, &error);
+            ShowFileResult(read, platform_);
+            ok = read.ok;
+        }
         if (!ok)
             platform_.ShowError(error.empty() ? "Error Loading file: " + file : error);
     }
@@ -181,7 +138,7 @@ bool DocumentCommands::SavePrompt() {
 }
 
 bool DocumentCommands::SaveTo(const std::string& file) {
-    if (!WriteAqm(state_.document, file)) {
+    if (!ShowFileResult(WriteAqm(state_.document, file), platform_)) {
         platform_.ShowError("Could not save file: " + file);
         return false;
     }
@@ -222,26 +179,6 @@ int DocumentCommands::SaveClick() { return SaveCommon(false); }
 int DocumentCommands::SaveAsClick() { return SaveCommon(true); }
 
 // ---- New, Open, Merge, recent and dropped files ---------------------------------------------
-
-void MakeEmptyDocument(TCompleteModel& doc, int skinWidth, int skinHeight) {
-    doc.FreeArrays();
-    doc.ident = IdentIDPO;
-    doc.version = 6;
-    doc.skinwidth = skinWidth;
-    doc.skinheight = skinHeight;
-    // A new document carries nothing of a game file it never came from.
-    doc.framesize = doc.num_glcmds = 0;
-    doc.ofs_skins = doc.ofs_st = doc.ofs_tris = doc.ofs_frames = doc.ofs_glcmds = doc.ofs_end = 0;
-    doc.num_skins = 1;
-    doc.num_xyz = 0;
-    doc.num_st = 1;
-    doc.num_tris = 0;
-    doc.num_frames = 1;
-    doc.AllocateArrays(false);
-    SetFixedName(doc.frames[0].name, "Frame 1");
-    doc.bones.Clear();
-    doc.BuildSequences();
-}
 
 int DocumentCommands::NewClick() {
     if (!SavePrompt())
@@ -341,7 +278,7 @@ int DocumentCommands::ChooseReferenceModelClick() {
         state_.currentFrame = 0;
         ShowFrame0(state_.reference);
         doc.Interpolate(0, -1);
-        UpdateAllNormals();
+        state_.UpdateNormals();
     } else {
         ShowLoadError(file);
     }
@@ -349,7 +286,7 @@ int DocumentCommands::ChooseReferenceModelClick() {
     Post(Notification::ResetAnimationRange);
     Post(Notification::RefreshFrameLabels);
     Post(Notification::FitAll);
-    UpdateAllNormals();
+    state_.UpdateNormals();
     Post(Notification::RepaintViews);
     return 1;
 }

@@ -16,26 +16,6 @@
 
 namespace velmora {
 
-// The dialogs of the File menu.
-FileChooser OpenModelChooser(const std::string& initialFolder);
-FileChooser SaveChooser(const std::string& initialFolder, const std::string& proposedName);
-
-// Merges the model in `file` (read with the reader of `mergeKind`) into `doc`: the merged
-// part is selected, the document's part is not. False, with doc unchanged, when the file
-// cannot be read or the result would pass the model's limits (`error` then says why).
-bool MergeModel(TCompleteModel& doc, const std::filesystem::path& file, int mergeKind,
-                Platform& platform, const ModelFileContext& context = {},
-                std::string* error = nullptr);
-// The same with a model already read.
-bool MergeModel(TCompleteModel& doc, TCompleteModel& merged, std::string* error = nullptr);
-
-// Sets up the empty document in place: one frame named "Frame 1", one blank skin of the given
-// size, one zeroed skin vertex, no geometry, ident "IDPO" version 6, no bones.
-void MakeEmptyDocument(TCompleteModel& doc, int skinWidth, int skinHeight);
-
-// Mean area of the triangles over the working vertices (0 without triangles).
-double AverageTriangleArea(const TCompleteModel& model);
-
 class DocumentCommands {
 public:
     DocumentCommands(DocumentState& state, Platform& platform, Notifier& notifier);
@@ -72,7 +52,7 @@ public:
     // The lines of the "Model Propertires" window.
     std::vector<std::string> ModelPropertiesLines() const;
 
-    // Context handed to the readers (base folder, camera surface).
+    // Context handed to the readers (base folder, default skin palette).
     ModelFileContext& FileContext() { return context_; }
 
 private:
@@ -80,7 +60,6 @@ private:
     int SaveCommon(bool alwaysAsk);
     bool ReadInto(TCompleteModel& dest, const std::string& file);
     void ShowFrame0(TCompleteModel& model);
-    void UpdateAllNormals();
     void AfterLoad(const std::string& file, bool merge);
     void ShowLoadError(const std::string& file);
     void Post(Notification n) { notifier_.Post(n); }

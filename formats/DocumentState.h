@@ -39,6 +39,20 @@ struct DocumentState {
     std::array<std::string, RecentCount> recentFiles;
 
     int currentFrame = 0;
+    // The skin the skin editor shows: also the camera pane's texture, the camera animation
+    // export's and the skin painter's. May name an empty slot; users check it first.
+    int currentSkin = 0;
+
+    // Set when a read of the document loaded skin palettes (MD2); the window then shows the
+    // views through skin 0's palette and clears it.
+    bool skinPaletteLoaded = false;
+
+    // The face normals of the document and, while it is shown, of the reference model.
+    void UpdateNormals() {
+        document.UpdateNormals();
+        if (referenceModel)
+            referenceModel->UpdateNormals();
+    }
 
     // The window caption.
     std::string Caption() const { return "Velmora - " + fileName; }

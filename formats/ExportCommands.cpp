@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "formats/FileReport.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 
@@ -61,6 +62,21 @@ std::vector<ExportNotice> ExportNoticesFor(const std::filesystem::path& file,
     return {};
 }
 
+bool ExportMd2(TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
+               const std::string& basePath, ProgressDisplay* progress) {
+    const auto skinFiles = AnswerWriteQuestions(Md2ExportQuestions(model, basePath), platform);
+    if (!skinFiles)
+        return false;
+    return ShowFileResult(WriteMd2(model, file, *skinFiles, basePath, progress), platform);
+}
+
+bool ExportMdl(const TCompleteModel& model, const std::filesystem::path& file,
+               Platform& platform, ProgressDisplay* progress) {
+    if (!AnswerWriteQuestions({MdlExportNotices(model), {}}, platform))
+        return false;
+    return ShowFileResult(WriteMdl(model, file, progress), platform);
+}
+
 ExportCommands::ExportCommands(DocumentState& state, DocumentCommands& documents,
                                Platform& platform, Notifier& notifier)
     : state_(state), documents_(documents), platform_(platform), notifier_(notifier) {}
@@ -94,7 +110,7 @@ int ExportCommands::ExporttoMD2Click() {
     bool written;
     {
         auto progress = platform_.ShowProgress("Save Progress", "Current Frame:");
-        written = WriteMd2(state_.document, *file, platform_, state_.basePath, progress.get());
+        written = ExportMd2(state_.document, *file, platform_, state_.basePath, progress.get());
     }
     if (written) // the clean-up may have moved skin vertices
         notifier_.Post(Notification::RepaintViews);
@@ -109,7 +125,7 @@ int ExportCommands::ExporttoMDLClick() {
     bool written;
     {
         auto progress = platform_.ShowProgress("Save Progress", "Current Frame:");
-        written = WriteMdl(state_.document, *file, platform_, progress.get());
+        written = ExportMdl(state_.document, *file, platform_, progress.get());
     }
     Finish(*file, written);
     return written ? 1 : 0;

@@ -9,7 +9,7 @@
 
 #include "formats/DocumentCommands.h"
 #include "formats/DocumentState.h"
-#include "formats/ExportNotices.h"
+#include "formats/FileResult.h"
 #include "platform/Notifier.h"
 #include "platform/Platform.h"
 
@@ -26,6 +26,14 @@ std::string ProposedExportName(const std::string& lastOpened, const std::string&
 // for kinds without such checks).
 std::vector<ExportNotice> ExportNoticesFor(const std::filesystem::path& file,
                                            const TCompleteModel& model);
+
+// An export: its questions answered through the platform, then the write and its message.
+// False when nothing was written. The MD2 export stores its skin names and clean-up back into
+// the model.
+bool ExportMd2(TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
+               const std::string& basePath, ProgressDisplay* progress);
+bool ExportMdl(const TCompleteModel& model, const std::filesystem::path& file,
+               Platform& platform, ProgressDisplay* progress);
 
 class ExportCommands {
 public:

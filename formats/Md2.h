@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/ExportNotices.h"
+#include "formats/FileResult.h"
 #include "formats/ModelFiles.h"
 #include "model/Model.h"
-#include "platform/Platform.h"
+#include "platform/Progress.h"
 
 namespace velmora {
 
@@ -22,15 +22,15 @@ inline constexpr int Md2GameTriangleLimit = 4096;
 inline constexpr int Md2GameSkinHeightLimit = 480;
 
 // Reads the model and its skins into dest. Every count, index and section is checked against
-// the file first; a file that fails shows its message and leaves dest (palettes included)
-// unchanged. Skins that cannot be found or read become blank with a message; a skin of
-// another size than the model's is blank without one.
-bool ReadMd2(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
-             const ModelFileContext& context);
+// the file first; a file that fails returns its message and leaves dest (palettes included)
+// unchanged. Skins that cannot be found or read become blank with a note ("Could not load the
+// PCX file: ...", after the PCX file's own message when it has one); a skin of another size
+// than the model's is blank without one. skinPaletteLoaded: some skin's palette was loaded.
+FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
+                   const ModelFileContext& context);
 // The same over the bytes of a file in memory; skins are still looked for beside `file`.
-bool ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
-                 const std::filesystem::path& file, Platform& platform,
-                 const ModelFileContext& context);
+FileResult ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
+                       const std::filesystem::path& file, const ModelFileContext& context);
 
 // What an MD2 export has to tell or ask before it writes (too many skins or frames).
 std::vector<ExportNotice> Md2ExportNotices(const TCompleteModel& model);
@@ -53,16 +53,22 @@ Md2Encoding EncodeMd2(const TCompleteModel& model, ProgressDisplay* progress = n
 void StoreMd2Header(TCompleteModel& model, int32_t glCommandCount);
 
 // Writes the model's bytes without questions or choosers: the skin names are the stored ones,
-// cleaned up as an export cleans them. A file that cannot be written is reported ("Could not
-// write file: " and the name) and never replaces an existing one.
-bool WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
-                  Platform& platform, const ModelFileContext& context);
+// cleaned up as an export cleans them. A file that cannot be written fails with "Could not
+// write file: " and the name, and never replaces an existing one.
+FileResult WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
+                        const ModelFileContext& context);
 
-// The export's writer: the checks and warnings, one PCX chooser per skin (names stored relative
-// to the base folder), the clean-up stored back into the model, the file. False when nothing
-// was written.
-bool WriteMd2(TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
-              const std::string& basePath, ProgressDisplay* progress);
+// What the export asks before it writes: the checks and warnings, then one PCX chooser per
+// skin ("Choose the PCX File of Skin N", in the base folder).
+WriteQuestions Md2ExportQuestions(const TCompleteModel& model, const std::string& basePath);
+
+// The export's writer, once its questions are answered: `skinFiles` holds the chosen PCX file
+// of each skin (names stored relative to the base folder, see Md2SkinNameFor); the clean-up is
+// stored back into the model, then the file written. Fails, writing nothing, when the answers
+// do not match the skins or the file cannot be written ("Could not write file: ...").
+FileResult WriteMd2(TCompleteModel& model, const std::filesystem::path& file,
+                    const std::vector<std::string>& skinFiles, const std::string& basePath,
+                    ProgressDisplay* progress);
 
 // The skin name stored for a chosen skin file: relative to the base folder when the file lies
 // in it, else relative to the model's folder when it lies there, else the file's name alone.

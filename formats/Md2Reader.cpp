@@ -1,10 +1,9 @@
 #include <algorithm>
 
 #include "formats/Md2.h"
+#include "formats/Pcx.h"
 #include "formats/QuakeIo.h"
 #include "formats/SkinPaths.h"
-#include "render/ImageFiles.h"
-#include "render/Surface.h"
 
 namespace velmora {
 
@@ -55,13 +54,8 @@ const char* CheckHeader(const TCompleteModel& m, int64_t fileSize, int64_t& exte
 }
 
 void ReadHeader(quake::ByteReader& r, TCompleteModel& m) {
-    int32_t* fields[] = {&m.ident,     &m.version,    &m.skinwidth,  &m.skinheight,
-                         &m.framesize, &m.num_skins,  &m.num_xyz,    &m.num_st,
-                         &m.num_tris,  &m.num_glcmds, &m.num_frames, &m.ofs_skins,
-                         &m.ofs_st,    &m.ofs_tris,   &m.ofs_frames, &m.ofs_glcmds,
-                         &m.ofs_end};
-    for (int32_t* f : fields)
-        *f = r.I32();
+    for (int32_t TCompleteModel::*field : ModelHeaderFields)
+        m.*field = r.I32();
 }
 
 float SkinCoord(int16_t value, int32_t size) {
@@ -120,26 +114,34 @@ const char* ReadSections(quake::ByteReader& r, TCompleteModel& m) {
     return nullptr;
 }
 
-bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file, Platform& platform,
-              const ModelFileContext& context, Palette& palette) {
+using Palette = std::array<uint8_t, 768>;
+
+// Skin i's image into the model when a file of the model's skin size is found. A file that
+// cannot be read adds its own message (if it has one) and the blank-skin note.
+bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
+              const ModelFileContext& context, Palette& palette,
+              std::vector<FileNote>& notes) {
     const std::string_view stored = m.SkinName(i);
     bool read = false, loaded = false;
     if (const auto path = FindSkinFile(file, stored, context.basePath)) {
-        TDIBitmap8 image;
-        read = ReadPCX(image, *path, platform);
+        IndexedImage image;
+        const FileResult pcx = ReadPcx(image, *path);
+        read = pcx.ok;
+        if (!read && !pcx.error.empty())
+            notes.push_back({"Error", pcx.error});
         if (read && image.width == m.skinwidth && image.height == m.skinheight) {
-            palette = image.rgbPalette;
-            auto& pixels = m.skinPixels[std::size_t(i)];
-            const auto w = std::size_t(m.skinwidth);
-            for (int row = 0; row < m.skinheight; ++row)
-                std::copy_n(image.pixels + std::size_t(row) * std::size_t(image.pitch), w,
-                            pixels.begin() + std::ptrdiff_t(std::size_t(row) * w));
+            if (image.hasPalette)
+                palette = image.palette;
+            else
+                palette = context.defaultPalette ? *context.defaultPalette : Palette{};
+            std::copy(image.pixels.begin(), image.pixels.end(),
+                      m.skinPixels[std::size_t(i)].begin());
             loaded = true;
         }
     }
     if (!read)
-        platform.ShowMessage("Message", "Could not load the PCX file: " + context.basePath +
-                                            std::string(stored) + ".  Using blank skin.");
+        notes.push_back({"Message", "Could not load the PCX file: " + context.basePath +
+                                        std::string(stored) + ".  Using blank skin."});
     return loaded;
 }
 
@@ -147,18 +149,15 @@ bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file, Platf
 
 namespace {
 
-bool Fail(Platform& platform, const char* text) {
-    platform.ShowMessage("Error", text);
-    return false;
-}
+FileResult Fail(const char* text) { return FileResult::Failure(text); }
 
 // The reader over the first `size` bytes of a file of `fileSize` bytes; every section must lie
 // within both.
-bool ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t size, int64_t fileSize,
-                  const std::filesystem::path& file, Platform& platform,
-                  const ModelFileContext& context) {
+FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t size,
+                        int64_t fileSize, const std::filesystem::path& file,
+                        const ModelFileContext& context) {
     if (size < std::size_t(Md2HeaderSize) || fileSize < Md2HeaderSize)
-        return Fail(platform, NotMd2);
+        return Fail(NotMd2);
     TCompleteModel scratch;
     {
         quake::ByteReader header(data, size);
@@ -166,27 +165,27 @@ bool ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t size, i
     }
     int64_t extent = 0;
     if (const char* fault = CheckHeader(scratch, fileSize, extent))
-        return Fail(platform, fault);
+        return Fail(fault);
     if (uint64_t(extent) > size)
-        return Fail(platform, NotMd2);
+        return Fail(NotMd2);
 
     scratch.AllocateArrays(false);
     try {
         quake::ByteReader r(data, size);
         if (const char* fault = ReadSections(r, scratch))
-            return Fail(platform, fault);
+            return Fail(fault);
     } catch (const quake::Truncated&) {
-        return Fail(platform, NotMd2);
+        return Fail(NotMd2);
     }
 
     // Nothing can fail from here on: the skins only ever fall back to blank.
+    FileResult result = FileResult::Success();
     std::array<Palette, MaxSkins> palettes{};
     std::array<bool, MaxSkins> loaded{};
-    bool anyLoaded = false;
     for (int i = 0; i < scratch.num_skins; ++i) {
         loaded[std::size_t(i)] =
-            LoadSkin(scratch, i, file, platform, context, palettes[std::size_t(i)]);
-        anyLoaded = anyLoaded || loaded[std::size_t(i)];
+            LoadSkin(scratch, i, file, context, palettes[std::size_t(i)], result.notes);
+        result.skinPaletteLoaded = result.skinPaletteLoaded || loaded[std::size_t(i)];
     }
 
     dest.FreeArrays();
@@ -194,21 +193,19 @@ bool ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t size, i
     for (int i = 0; i < scratch.num_skins; ++i)
         if (loaded[std::size_t(i)])
             dest.skinPalettes[std::size_t(i)] = palettes[std::size_t(i)];
-    if (anyLoaded && context.cameraSurface)
-        context.cameraSurface->SetPalette(dest.skinPalettes[0], true);
-    return true;
+    return result;
 }
 
 } // namespace
 
-bool ReadMd2(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
-             const ModelFileContext& context) {
+FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
+                   const ModelFileContext& context) {
     // Only the part of the file the header's sections use is read.
     const int64_t fileSize = quake::FileSize(file);
     std::vector<uint8_t> data;
     if (fileSize < Md2HeaderSize || !quake::ReadFilePrefix(file, Md2HeaderSize, data) ||
         data.size() < std::size_t(Md2HeaderSize))
-        return Fail(platform, NotMd2);
+        return Fail(NotMd2);
     TCompleteModel header;
     {
         quake::ByteReader r(data.data(), data.size());
@@ -217,14 +214,13 @@ bool ReadMd2(TCompleteModel& dest, const std::filesystem::path& file, Platform& 
     int64_t extent = 0;
     if (!CheckHeader(header, fileSize, extent) &&
         !quake::ReadFilePrefix(file, uint64_t(extent), data))
-        return Fail(platform, NotMd2);
-    return ReadMd2Image(dest, data.data(), data.size(), fileSize, file, platform, context);
+        return Fail(NotMd2);
+    return ReadMd2Image(dest, data.data(), data.size(), fileSize, file, context);
 }
 
-bool ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
-                 const std::filesystem::path& file, Platform& platform,
-                 const ModelFileContext& context) {
-    return ReadMd2Image(dest, data, size, int64_t(size), file, platform, context);
+FileResult ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
+                       const std::filesystem::path& file, const ModelFileContext& context) {
+    return ReadMd2Image(dest, data, size, int64_t(size), file, context);
 }
 
 } // namespace velmora

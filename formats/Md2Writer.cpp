@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "formats/GlCommands.h"
 #include "formats/Md2.h"
@@ -177,14 +178,12 @@ void StoreMd2Header(TCompleteModel& m, int32_t glCommandCount) {
     m.version = Md2Version;
 }
 
-bool WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
-                  Platform& platform, const ModelFileContext&) {
+FileResult WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
+                        const ModelFileContext&) {
     const Md2Encoding enc = EncodeMd2(model);
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes)) {
-        platform.ShowMessage("Error", "Could not write file: " + file.string());
-        return false;
-    }
-    return true;
+    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes))
+        return FileResult::Failure("Could not write file: " + file.string());
+    return FileResult::Success();
 }
 
 std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePath,
@@ -211,32 +210,33 @@ std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePat
     return file.filename().string();
 }
 
-bool WriteMd2(TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
-              const std::string& basePath, ProgressDisplay* progress) {
-    if (!ConfirmExport(Md2ExportNotices(model), platform))
-        return false;
-    std::vector<std::string> names;
+WriteQuestions Md2ExportQuestions(const TCompleteModel& model, const std::string& basePath) {
+    WriteQuestions q;
+    q.notices = Md2ExportNotices(model);
     for (int i = 0; i < model.num_skins; ++i) {
         FileChooser chooser;
         chooser.title = "Choose the PCX File of Skin " + std::to_string(i + 1);
         chooser.filter = "PCX Files (*.PCX)|*.PCX";
         chooser.defaultExt = "PCX";
         chooser.initialFolder = basePath;
-        const auto chosen = platform.ChooseOpenFile(chooser);
-        if (!chosen)
-            return false;
-        names.push_back(Md2SkinNameFor(*chosen, basePath, file));
+        q.choosers.push_back(std::move(chooser));
     }
+    return q;
+}
+
+FileResult WriteMd2(TCompleteModel& model, const std::filesystem::path& file,
+                    const std::vector<std::string>& skinFiles, const std::string& basePath,
+                    ProgressDisplay* progress) {
+    if (skinFiles.size() != std::size_t(std::max(model.num_skins, 0)))
+        return FileResult::Failure();
     for (int i = 0; i < model.num_skins; ++i)
-        model.SetSkinName(i, names[std::size_t(i)]);
+        model.SetSkinName(i, Md2SkinNameFor(skinFiles[std::size_t(i)], basePath, file));
     CleanMd2SkinData(model);
     const Md2Encoding enc = EncodeMd2(model, progress);
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes)) {
-        platform.ShowMessage("Error", "Could not write file: " + file.string());
-        return false;
-    }
+    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes))
+        return FileResult::Failure("Could not write file: " + file.string());
     StoreMd2Header(model, enc.glCommandCount);
-    return true;
+    return FileResult::Success();
 }
 
 } // namespace velmora

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "formats/ExportNotices.h"
+#include "formats/FileResult.h"
 #include "formats/ModelFiles.h"
 #include "model/Model.h"
-#include "platform/Platform.h"
+#include "platform/Progress.h"
 
 namespace velmora {
 
@@ -21,12 +21,11 @@ inline constexpr int MdlVersion = 6;
 inline constexpr int32_t MdlOnSeam = 0x20;
 
 // Reads the model into dest; palettes and the render surface are left as they were (MDL skins
-// use the game's palette). A file that fails shows its message and leaves dest unchanged.
-bool ReadMdl(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
-             const ModelFileContext& context);
+// use the game's palette). A file that fails returns its message and leaves dest unchanged.
+FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
+                   const ModelFileContext& context);
 // The same over the bytes of a file in memory.
-bool ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size,
-                 Platform& platform);
+FileResult ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size);
 
 // The four questions about empty parts, and what the game cannot load.
 std::vector<ExportNotice> MdlExportNotices(const TCompleteModel& model);
@@ -48,13 +47,13 @@ MdlSkinMapping MapMdlSkin(const TCompleteModel& model);
 // vertices than a model may hold.
 std::vector<uint8_t> EncodeMdl(const TCompleteModel& model, ProgressDisplay* progress = nullptr);
 
-// Writes without questions. A file that cannot be written is reported ("Could not write file: "
-// and the name) and never replaces an existing one.
-bool WriteMdlFile(const TCompleteModel& model, const std::filesystem::path& file,
-                  Platform& platform, const ModelFileContext& context);
-
-// The export's writer: the questions first (No writes nothing), then the file.
-bool WriteMdl(const TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
-              ProgressDisplay* progress);
+// Writes the file; its questions (MdlExportNotices) are the caller's, asked before. A file that
+// cannot be written fails with "Could not write file: " and the name, and never replaces an
+// existing one.
+FileResult WriteMdl(const TCompleteModel& model, const std::filesystem::path& file,
+                    ProgressDisplay* progress);
+// WriteMdl without a progress display, in the ModelWriter shape.
+FileResult WriteMdlFile(const TCompleteModel& model, const std::filesystem::path& file,
+                        const ModelFileContext& context);
 
 } // namespace velmora

@@ -197,12 +197,8 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
 
 } // namespace
 
-bool ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size,
-                 Platform& platform) {
-    auto fail = [&](const char* text) {
-        platform.ShowMessage("Error", text);
-        return false;
-    };
+FileResult ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size) {
+    auto fail = [](const char* text) { return FileResult::Failure(text); };
     if (size < std::size_t(MdlHeaderSize))
         return fail(NotMdl);
     MdlHeader h;
@@ -237,15 +233,15 @@ bool ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size,
     }
     dest.FreeArrays();
     dest.CopyFrom(scratch);
-    return true;
+    return FileResult::Success();
 }
 
-bool ReadMdl(TCompleteModel& dest, const std::filesystem::path& file, Platform& platform,
-             const ModelFileContext&) {
+FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
+                   const ModelFileContext&) {
     std::vector<uint8_t> data;
     if (!quake::ReadFilePrefix(file, MdlHeaderSize, data) ||
         data.size() < std::size_t(MdlHeaderSize))
-        return ReadMdlData(dest, data.data(), data.size(), platform);
+        return ReadMdlData(dest, data.data(), data.size());
     // Only as much as a file with this header can use is read; real files often carry more.
     {
         quake::ByteReader header(data.data(), data.size());
@@ -253,7 +249,7 @@ bool ReadMdl(TCompleteModel& dest, const std::filesystem::path& file, Platform& 
         if (!CheckHeader(h) && !quake::ReadFilePrefix(file, LargestFile(h), data))
             data.resize(MdlHeaderSize - 1); // unreadable: refused like a short file
     }
-    return ReadMdlData(dest, data.data(), data.size(), platform);
+    return ReadMdlData(dest, data.data(), data.size());
 }
 
 } // namespace velmora

@@ -232,26 +232,17 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
     return std::move(w.bytes);
 }
 
-bool WriteMdlFile(const TCompleteModel& model, const std::filesystem::path& file,
-                  Platform& platform, const ModelFileContext&) {
-    const std::vector<uint8_t> bytes = EncodeMdl(model);
-    if (bytes.empty() || !WriteFileReplacing(file, bytes)) {
-        platform.ShowMessage("Error", "Could not write file: " + file.string());
-        return false;
-    }
-    return true;
+FileResult WriteMdlFile(const TCompleteModel& model, const std::filesystem::path& file,
+                        const ModelFileContext&) {
+    return WriteMdl(model, file, nullptr);
 }
 
-bool WriteMdl(const TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
-              ProgressDisplay* progress) {
-    if (!ConfirmExport(MdlExportNotices(model), platform))
-        return false;
+FileResult WriteMdl(const TCompleteModel& model, const std::filesystem::path& file,
+                    ProgressDisplay* progress) {
     const std::vector<uint8_t> bytes = EncodeMdl(model, progress);
-    if (bytes.empty() || !WriteFileReplacing(file, bytes)) {
-        platform.ShowMessage("Error", "Could not write file: " + file.string());
-        return false;
-    }
-    return true;
+    if (bytes.empty() || !WriteFileReplacing(file, bytes))
+        return FileResult::Failure("Could not write file: " + file.string());
+    return FileResult::Success();
 }
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formats/DocumentCommands.h"
+#include "formats/MergeModel.h"
 
 namespace velmora {
 
@@ -110,19 +110,18 @@ bool MergeModel(TCompleteModel& doc, TCompleteModel& merged, std::string* error)
     return true;
 }
 
-bool MergeModel(TCompleteModel& doc, const std::filesystem::path& file, int mergeKind,
-                Platform& platform, const ModelFileContext& context, std::string* error) {
+FileResult MergeModel(TCompleteModel& doc, const std::filesystem::path& file, int mergeKind,
+                      const ModelFileContext& context, std::string* error) {
     const ModelFileFormat* format = FindModelFileFormat(mergeKind);
     if (!format || !format->read)
-        return false;
+        return FileResult::Failure();
     TCompleteModel merged;
-    // The merged model's skins and palettes are not used, so its reader must not touch the
-    // views' palette either.
-    ModelFileContext mergeContext = context;
-    mergeContext.cameraSurface = nullptr;
-    if (!format->read(merged, file, platform, mergeContext))
-        return false;
-    return MergeModel(doc, merged, error);
+    FileResult result = format->read(merged, file, context);
+    // Its skins and palettes stay out of the document, and so out of the views.
+    result.skinPaletteLoaded = false;
+    if (result.ok && !MergeModel(doc, merged, error))
+        result.ok = false;
+    return result;
 }
 
 } // namespace velmora

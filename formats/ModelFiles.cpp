@@ -5,50 +5,28 @@
 #include <cctype>
 
 #include "formats/Aqm.h"
-
-// The game formats live in their own files; until they exist their rows read nothing.
-#if __has_include("formats/Md2.h")
 #include "formats/Md2.h"
-#define VELMORA_HAVE_MD2 1
-#endif
-#if __has_include("formats/Mdl.h")
 #include "formats/Mdl.h"
-#define VELMORA_HAVE_MDL 1
-#endif
 
 namespace velmora {
 
 namespace {
 
-bool ReadAqmFile(TCompleteModel& dest, const std::filesystem::path& file, Platform&,
-                 const ModelFileContext&) {
+FileResult ReadAqmFile(TCompleteModel& dest, const std::filesystem::path& file,
+                       const ModelFileContext&) {
     return ReadAqm(dest, file);
 }
 
-bool WriteAqmFile(const TCompleteModel& model, const std::filesystem::path& file, Platform&,
-                  const ModelFileContext&) {
+FileResult WriteAqmFile(const TCompleteModel& model, const std::filesystem::path& file,
+                        const ModelFileContext&) {
     return WriteAqm(model, file);
 }
 
-#ifdef VELMORA_HAVE_MD2
-constexpr ModelReader Md2Reader = &ReadMd2;
-constexpr ModelWriter Md2Writer = &WriteMd2File;
-#else
-constexpr ModelReader Md2Reader = nullptr;
-constexpr ModelWriter Md2Writer = nullptr;
-#endif
-#ifdef VELMORA_HAVE_MDL
-constexpr ModelReader MdlReader = &ReadMdl;
-constexpr ModelWriter MdlWriter = &WriteMdlFile;
-#else
-constexpr ModelReader MdlReader = nullptr;
-constexpr ModelWriter MdlWriter = nullptr;
-#endif
 // One row per kind of file; a format that gains a writer puts it in its row.
 const std::array<ModelFileFormat, 3> Formats = {{
     {".AQM", MergeKindAqm, &ReadAqmFile, &WriteAqmFile},
-    {".MD2", MergeKindMd2, Md2Reader, Md2Writer},
-    {".MDL", MergeKindMdl, MdlReader, MdlWriter},
+    {".MD2", MergeKindMd2, &ReadMd2, &WriteMd2File},
+    {".MDL", MergeKindMdl, &ReadMdl, &WriteMdlFile},
 }};
 
 std::string UpperExtension(const std::filesystem::path& file) {
@@ -79,20 +57,20 @@ const ModelFileFormat* FindModelFileFormat(int mergeKind) {
 
 bool IsAqmFile(const std::filesystem::path& file) { return UpperExtension(file) == ".AQM"; }
 
-bool ReadModelFile(const std::filesystem::path& file, TCompleteModel& dest, Platform& platform,
-                   const ModelFileContext& context) {
+FileResult ReadModelFile(const std::filesystem::path& file, TCompleteModel& dest,
+                         const ModelFileContext& context) {
     const ModelFileFormat* format = FindModelFileFormat(file);
     if (!format || !format->read)
-        return false;
-    return format->read(dest, file, platform, context);
+        return FileResult::Failure();
+    return format->read(dest, file, context);
 }
 
-bool WriteModelFile(const std::filesystem::path& file, const TCompleteModel& model,
-                    Platform& platform, const ModelFileContext& context) {
+FileResult WriteModelFile(const std::filesystem::path& file, const TCompleteModel& model,
+                          const ModelFileContext& context) {
     const ModelFileFormat* format = FindModelFileFormat(file);
     if (!format || !format->write)
-        return false;
-    return format->write(model, file, platform, context);
+        return FileResult::Failure();
+    return format->write(model, file, context);
 }
 
 } // namespace velmora

@@ -9,14 +9,12 @@
 #include "formats/GlCommands.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
-#include "platform/ScriptedPlatform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
-    ScriptedPlatform platform;
     auto model = std::make_unique<TCompleteModel>();
     // Skin names point into a folder that does not exist, so no file outside is ever opened.
-    if (!ReadMd2Data(*model, data, size, "/nonexistent-velmora-fuzz/model.md2", platform, {}))
+    if (!ReadMd2Data(*model, data, size, "/nonexistent-velmora-fuzz/model.md2", {}))
         return 0;
     for (const auto& t : model->tris)
         for (int k = 0; k < 3; ++k)
@@ -28,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap(); // what the reader accepts, the writer must write
     auto again = std::make_unique<TCompleteModel>();
     if (!ReadMd2Data(*again, md2.bytes.data(), md2.bytes.size(), "/nonexistent-velmora-fuzz/m.md2",
-                     platform, {}) ||
+                     {}) ||
         again->num_tris != model->num_tris || again->num_frames != model->num_frames)
         __builtin_trap();
     const auto mdl = EncodeMdl(*model);
-    if (!mdl.empty() && !ReadMdlData(*again, mdl.data(), mdl.size(), platform))
+    if (!mdl.empty() && !ReadMdlData(*again, mdl.data(), mdl.size()))
         __builtin_trap();
     return 0;
 }

@@ -7,13 +7,11 @@
 
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
-#include "platform/ScriptedPlatform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
-    ScriptedPlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!ReadMdlData(*model, data, size, platform))
+    if (!ReadMdlData(*model, data, size))
         return 0;
     for (const auto& t : model->tris)
         for (int k = 0; k < 3; ++k)
@@ -24,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mdl.empty())
         return 0; // more split vertices than a model may hold
     auto again = std::make_unique<TCompleteModel>();
-    if (!ReadMdlData(*again, mdl.data(), mdl.size(), platform) ||
+    if (!ReadMdlData(*again, mdl.data(), mdl.size()) ||
         again->num_tris != model->num_tris || again->num_frames != model->num_frames)
         __builtin_trap();
     for (std::size_t i = 0; i < model->tris.size(); ++i)

@@ -7,16 +7,14 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/ScriptedPlatform.h"
 #include "render/ImageFiles.h"
 #include "render/Raster.h"
 #include "render/Surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
-    ScriptedPlatform platform;
     auto image = std::make_unique<TDIBitmap8>();
-    if (!ReadPCX(*image, data, size, platform))
+    if (!ReadPCX(*image, data, size))
         return 0;
     if (image->width < 1 || image->width > 4096 || image->height < 1 || image->height > 4096 ||
         !image->pixels)

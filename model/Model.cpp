@@ -40,23 +40,8 @@ void TCompleteModel::CopyFrom(const TCompleteModel& src) {
     if (&src == this)
         return;
     FreeArrays();
-    ident = src.ident;
-    version = src.version;
-    skinwidth = src.skinwidth;
-    skinheight = src.skinheight;
-    framesize = src.framesize;
-    num_skins = src.num_skins;
-    num_xyz = src.num_xyz;
-    num_st = src.num_st;
-    num_tris = src.num_tris;
-    num_glcmds = src.num_glcmds;
-    num_frames = src.num_frames;
-    ofs_skins = src.ofs_skins;
-    ofs_st = src.ofs_st;
-    ofs_tris = src.ofs_tris;
-    ofs_frames = src.ofs_frames;
-    ofs_glcmds = src.ofs_glcmds;
-    ofs_end = src.ofs_end;
+    for (int32_t TCompleteModel::*field : ModelHeaderFields)
+        this->*field = src.*field;
     tris = src.tris;
     for (int f = 0; f < num_frames && f < MaxFrames; ++f)
         frameVerts[std::size_t(f)] = src.frameVerts[std::size_t(f)];

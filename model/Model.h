@@ -92,4 +92,14 @@ private:
     void UpdateNormalsOver(const ModelVertex* positions, bool selectedOnly);
 };
 
+// The 17 header fields, in file order: the files that store the header walk this list.
+inline constexpr std::array<int32_t TCompleteModel::*, 17> ModelHeaderFields = {
+    &TCompleteModel::ident,      &TCompleteModel::version,    &TCompleteModel::skinwidth,
+    &TCompleteModel::skinheight, &TCompleteModel::framesize,  &TCompleteModel::num_skins,
+    &TCompleteModel::num_xyz,    &TCompleteModel::num_st,     &TCompleteModel::num_tris,
+    &TCompleteModel::num_glcmds, &TCompleteModel::num_frames, &TCompleteModel::ofs_skins,
+    &TCompleteModel::ofs_st,     &TCompleteModel::ofs_tris,   &TCompleteModel::ofs_frames,
+    &TCompleteModel::ofs_glcmds, &TCompleteModel::ofs_end,
+};
+
 } // namespace velmora

@@ -10,28 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileChooser.h"
+#include "platform/Progress.h"
+
 namespace velmora {
 
 enum class Answer { Yes, No, Cancel };
-
-struct FileChooser {
-    std::string title;
-    std::string filter;        // "Description (*.A, *.B)|*.A;*.B|Other|*.C"
-    std::string defaultExt;    // without the dot, added when the user types none
-    std::string initialFolder; // empty: the platform's choice
-    std::string fileName;      // proposed name
-    bool multiSelect = false;
-    bool overwritePrompt = false;
-    bool mustExist = false;
-};
-
-class ProgressDisplay {
-public:
-    virtual ~ProgressDisplay() = default;
-    virtual void SetLabel(const std::string& label) = 0;
-    virtual void SetRange(int maximum) = 0;
-    virtual void SetPosition(int position) = 0;
-};
 
 class Platform {
 public:

@@ -9,11 +9,11 @@
 namespace velmora {
 
 int RenderCamera(TDIBitmap8& surface, Application& app, const ViewMenus& menus,
-                  const ColourScheme& scheme, const ToolOverlay& overlay) {
+                 const ColourScheme& scheme, const ToolOverlay& overlay) {
     const RenderOptions options = GatherRenderOptions(menus, app.view);
     CameraScene scene;
     scene.referenceModel = app.document.referenceModel;
-    scene.skinIndex = 0;
+    scene.skinIndex = app.document.currentSkin;
     scene.overlay = overlay;
     scene.view = &app.view;
     return RenderCameraPane(surface, app.Model(), options, scheme, scene, app.projected);
@@ -31,12 +31,12 @@ void ExportCameraAnimation(Application& app, const ViewMenus& menus, const Colou
     request.height = height;
     request.options = GatherRenderOptions(menus, app.view);
     request.referenceModel = app.document.referenceModel;
+    request.skinIndex = app.document.currentSkin;
     app.platform.SetBusy(true);
     const CameraAnimationResult result = ExportCameraAnimation(
         app.Model(), app.document.currentFrame, request, cameraSurface.shadeTable, scheme);
     app.platform.SetBusy(false);
-    if (!result.error.empty())
-        app.platform.ShowError(result.error);
+    if (!result.error.empty()) app.platform.ShowError(result.error);
 }
 
 } // namespace velmora

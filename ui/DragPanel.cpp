@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -14,6 +16,24 @@ TFloaterForm::TFloaterForm(TDragPanel* panel, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    // The owner's menu items, so that their shortcuts also work while the floater is active.
+    if (owner)
+        for (QMenu* menu : owner->findChildren<QMenu*>())
+            addActions(menu->actions());
+}
+
+void TFloaterForm::keyPressEvent(QKeyEvent* event) {
+    if (parentWidget())
+        QCoreApplication::sendEvent(parentWidget(), event);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TFloaterForm::keyReleaseEvent(QKeyEvent* event) {
+    if (parentWidget())
+        QCoreApplication::sendEvent(parentWidget(), event);
+    else
+        QWidget::keyReleaseEvent(event);
 }
 
 void TFloaterForm::closeEvent(QCloseEvent* event) {

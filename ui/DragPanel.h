@@ -22,6 +22,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keys the floater's controls leave go to the owning window, as if the group were docked.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     TDragPanel* panel_;

@@ -13,7 +13,7 @@ struct KeyPair {
 };
 
 // Keys that are not letters, digits or the numeric pad.
-constexpr std::array<KeyPair, 46> kKeys{{
+constexpr std::array<KeyPair, 47> kKeys{{
     {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},       {Qt::Key_Backtab, 0x09},
     {Qt::Key_Return, 0x0D},    {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},
     {Qt::Key_Control, 0x11},   {Qt::Key_Alt, 0x12},       {Qt::Key_Pause, 0x13},
@@ -28,8 +28,8 @@ constexpr std::array<KeyPair, 46> kKeys{{
     {Qt::Key_Period, 0xBE},    {Qt::Key_Greater, 0xBE},   {Qt::Key_Slash, 0xBF},
     {Qt::Key_Question, 0xBF},  {Qt::Key_QuoteLeft, 0xC0}, {Qt::Key_AsciiTilde, 0xC0},
     {Qt::Key_BracketLeft, 0xDB}, {Qt::Key_BraceLeft, 0xDB}, {Qt::Key_Backslash, 0xDC},
-    {Qt::Key_Bar, 0xDC},       {Qt::Key_BracketRight, 0xDD}, {Qt::Key_Apostrophe, 0xDE},
-    {Qt::Key_QuoteDbl, 0xDE},
+    {Qt::Key_Bar, 0xDC},       {Qt::Key_BracketRight, 0xDD}, {Qt::Key_BraceRight, 0xDD},
+    {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_QuoteDbl, 0xDE},
 }};
 
 // Shifted digits as Qt reports them on a US layout: the code is the digit's.
@@ -133,6 +133,32 @@ uint8_t ModifierBits(Qt::KeyboardModifiers m) {
     if (m & Qt::AltModifier)
         r |= ModAlt;
     return r;
+}
+
+KeyChord KeyChordOf(int qtKey, Qt::KeyboardModifiers m) {
+    KeyChord c;
+    c.key = QtKeyToKeyCode(qtKey, m);
+    c.ctrl = m.testFlag(Qt::ControlModifier);
+    c.alt = m.testFlag(Qt::AltModifier);
+    c.shift = m.testFlag(Qt::ShiftModifier);
+    return c;
+}
+
+QKeySequence ShortcutOf(const KeyChord& chord) {
+    bool keypad = false;
+    const int key = KeyCodeToQtKey(chord.key, &keypad);
+    if (key == Qt::Key_unknown)
+        return {};
+    Qt::KeyboardModifiers m;
+    if (chord.ctrl)
+        m |= Qt::ControlModifier;
+    if (chord.alt)
+        m |= Qt::AltModifier;
+    if (chord.shift)
+        m |= Qt::ShiftModifier;
+    if (keypad)
+        m |= Qt::KeypadModifier;
+    return QKeySequence(QKeyCombination(m, Qt::Key(key)));
 }
 
 } // namespace velmora

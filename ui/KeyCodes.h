@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include <QKeySequence>
 #include <Qt>
+
+#include "commands/ActionList.h"
 
 namespace velmora {
 
@@ -16,5 +19,10 @@ int KeyCodeToQtKey(uint16_t code, bool* keypad = nullptr);
 char KeyCodeCharacter(uint16_t code);
 // Shift, Ctrl and Alt as the pointer router's modifier bits.
 uint8_t ModifierBits(Qt::KeyboardModifiers modifiers);
+// A key press as bindings see it: the code with Ctrl, Alt and Shift. AltGr (Qt's group switch)
+// is neither Ctrl nor Alt.
+KeyChord KeyChordOf(int qtKey, Qt::KeyboardModifiers modifiers);
+// The shortcut a menu item shows for a binding; empty for a code without a key.
+QKeySequence ShortcutOf(const KeyChord& chord);
 
 } // namespace velmora

@@ -134,7 +134,7 @@ void TMainForm::BuildMenus() {
     // View.
     const QString V = "&View";
     QMenu* view = bar->addMenu(V);
-    AddItem(view, V, "S&kins...", {}, false);
+    AddItem(view, V, "S&kins...", [this] { SkinsClick(); });
     AddItem(view, V, "Skin &Painter...", {}, false);
     AddItem(view, V, "&Model Properties...", [this] { ModelPropertiesClick(); });
 
@@ -218,7 +218,7 @@ void TMainForm::BuildMenus() {
         RequestRepaint();
     });
     options->addSeparator();
-    AddItem(options, O, "&Configure...", {}, false);
+    AddItem(options, O, "&Configure...", [this] { ConfigureClick(); });
 
     // Tools.
     const QString T = "&Tools";

@@ -6,6 +6,7 @@
 #include "render/ColourScheme.h"
 #include "ui/MainWindow.h"
 #include "ui/PaneArea.h"
+#include "ui/SkinEditForm.h"
 #include "ui/SkinPainterForm.h"
 
 namespace velmora {
@@ -15,7 +16,7 @@ void TMainForm::BuildSkinPainter() {
     skinPainter_->gatherInput = [this] {
         PainterInput in;
         in.model = &app_.Model();
-        in.skinIndex = currentSkin ? currentSkin() : 0;
+        in.skinIndex = app_.document.currentSkin; // the skin editor's current skin
         in.camera = &app_.view;
         in.drawBackfaces = menus_.drawBackfaces3D;
         in.showOrigin = menus_.showOrigin;
@@ -30,6 +31,15 @@ void TMainForm::BuildSkinPainter() {
         show();
         raise();
         activateWindow();
+    };
+    skinPainter_->showSkinEditor = [this] { SkinsClick(); };
+    skinPainter_->repaintSkinEditor = [this] { skinEdit_->Redraw(); };
+    // The skin editor's "Skin &Painter...", and its skin changes (another current skin, an
+    // imported image, an edited mapping) reach the painter too.
+    skinEdit_->showPainter = [this] { SkinPainterClick(); };
+    skinEdit_->skinChanged = [this, before = std::move(skinEdit_->skinChanged)] {
+        if (before) before();
+        RepaintSkinPainter();
     };
 
     auto connect = [this](Notification what, std::function<void()> handler) {

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 
 #include "editor/EditCommands.h"
 #include "editor/Selection.h"
+#include "formats/EmptyDocument.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/ModelFiles.h"
@@ -36,6 +38,7 @@
 #include "ui/CameraPane.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
+#include "ui/KeyBindings.h"
 #include "ui/KeyCodes.h"
 #include "ui/MemoForm.h"
 #include "ui/ModelPropForm.h"
@@ -48,7 +51,6 @@ namespace velmora {
 
 namespace {
 constexpr int BottomPanelHeight = 46;
-constexpr int SidePanelWidth = 100;
 constexpr int GridSizeMinWidth = 624;
 constexpr int SelectCaptionMinWidth = 540;
 
@@ -113,6 +115,8 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     };
     groundPlane_ = new TGroundPlaneForm(this);
     chooseFrame_ = new TChooseFrameForm(this);
+    BuildSkinEditor();
+    InstallSettings();
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
@@ -126,7 +130,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     RefreshTitle();
     RefreshFrameLabels();
     RefreshEffectRangeLimits();
-    app_.commands.FileContext().cameraSurface = &surfaces_[std::size_t(int(ViewPane::CameraView))];
+    app_.commands.FileContext().defaultPalette = &GlobalPalette();
 
     undoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Undo"));
     redoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Redo"));
@@ -150,6 +154,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     const bool web = app_.platform.ReadString("HelpWebPage").value_or("").empty();
     mailItem_->setVisible(!mail);
     webItem_->setVisible(!web);
+    InstallKeyBindings();
 }
 
 TMainForm::~TMainForm() {
@@ -157,7 +162,6 @@ TMainForm::~TMainForm() {
     // The undo lists outlive the window: unhook their menu items.
     app_.mainUndo.menuItem = nullptr;
     app_.mainRedo.menuItem = nullptr;
-    app_.commands.FileContext().cameraSurface = nullptr;
 }
 
 QAction* TMainForm::Action(const QString& path) const { return actions_.value(path, nullptr); }
@@ -214,6 +218,12 @@ void TMainForm::ConnectNotifications() {
         if (modelProps_->isVisible())
             ModelPropertiesClick();
     });
+    // A document read that loaded skin palettes shows the views through skin 0's.
+    n.Connect(Notification::ReloadSkin, [this] {
+        if (std::exchange(app_.document.skinPaletteLoaded, false))
+            surfaces_[std::size_t(int(ViewPane::CameraView))].SetPalette(
+                app_.Model().skinPalettes[0], true);
+    });
     n.Connect(Notification::SkinSizeChanged, [this] {
         surfaces_[std::size_t(int(ViewPane::CameraView))].SetTexture(app_.Model().skinwidth,
                                                                      app_.Model().skinheight);
@@ -241,20 +251,18 @@ void TMainForm::FirstShow() {
 }
 
 bool TMainForm::StartUp() {
-    // 1. Settings: the file names of the tables.
+    // 1. Settings: the file names of the tables, the preferences; then whatever plugs in.
+    LoadAllSettings();
     if (loadSettings)
         loadSettings();
-    auto setting = [this](const char* name, const char* fallback) {
-        const auto v = app_.platform.ReadString(name);
-        return v && !v->empty() ? *v : std::string(fallback);
-    };
-    const std::string palFile = setting("PalFile", "QUAKE2.PAL");
-    const std::string lightFile = setting("LightFile", "QUAKE2.LIG");
+    const std::string palFile = settings_.names.palFile;
+    const std::string lightFile = settings_.names.lightFile;
     // 2. The palette; without it the program cannot show anything.
     if (!LoadGlobalPalette(app_.platform, palFile))
         return false;
     for (auto& s : surfaces_)
         s.SetPalette(GlobalPalette(), false);
+    settings_.schemeTracker.Follow(scheme_, GlobalPalette());
     // 3. The camera pane's lighting table.
     LoadOrBuildLightingTable(app_.platform, lightFile,
                              surfaces_[std::size_t(int(ViewPane::CameraView))]);
@@ -311,6 +319,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     for (TDragPanel* g : groups_)
         if (g->IsFloating())
             g->Dock();
+    if (painting_) // settings never loaded are not written over the user's
+        SaveAllSettings();
     if (saveSettings)
         saveSettings();
     event->accept();
@@ -405,10 +415,11 @@ void TMainForm::changeEvent(QEvent* event) {
         // The camera pane shows the skin's own palette when a model brings one.
         TCompleteModel& m = app_.Model();
         TDIBitmap8& cam = surfaces_[std::size_t(int(ViewPane::CameraView))];
-        if (m.num_skins > 0 && !m.isEmpty && m.skinPalettes[0] != cam.rgbPalette &&
-            std::any_of(m.skinPalettes[0].begin(), m.skinPalettes[0].end(),
-                        [](uint8_t b) { return b != 0; })) {
-            cam.SetPalette(m.skinPalettes[0], false);
+        const int skin = std::clamp(app_.document.currentSkin, 0, MaxSkins - 1);
+        const auto& palette = m.skinPalettes[std::size_t(skin)];
+        if (skin < m.num_skins && !m.isEmpty && palette != cam.rgbPalette &&
+            std::any_of(palette.begin(), palette.end(), [](uint8_t b) { return b != 0; })) {
+            cam.SetPalette(palette, false);
             RequestRepaint();
         }
     }
@@ -424,6 +435,7 @@ void TMainForm::LayoutClient() {
         return;
     const int W = client_->width(), H = client_->height();
     EditorState& ed = app_.editor;
+    const int SidePanelWidth = panelWidth_;
     ed.viewsLeft = SidePanelWidth;
     ed.clientWidth = W;
     ed.clientHeight = H;

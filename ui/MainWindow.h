@@ -18,6 +18,7 @@
 #include "render/ColourScheme.h"
 #include "render/Surface.h"
 #include "render/ViewState.h"
+#include "settings/Settings.h"
 #include "ui/Cursors.h"
 
 class QAction;
@@ -45,6 +46,9 @@ class TSkinPainterForm;
 class TTypeInWindow;
 class TChooseFrameForm;
 class TGroundPlaneForm;
+class TKeyBindings;
+class TSkinEditForm;
+class TSettingsForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -83,8 +87,9 @@ public:
     // "Skin &Painter..." (also offered by the skin editor's menu): shows the skin painter.
     void SkinPainterClick();
     TSkinPainterForm* SkinPainterForm() const { return skinPainter_; }
-    // The skin the painter paints: the skin editor's current skin once it supplies one.
-    std::function<int()> currentSkin;
+    // The skin editor (ui/MainSkins.cpp): "S&kins..." shows it.
+    TSkinEditForm* SkinEditForm() const { return skinEdit_; }
+    void SkinsClick();
     TDragPanel* Group(const QString& title) const;
     QStackedWidget* Pages() const { return pages_; }
     const TCursors& Cursors() const { return cursors_; }
@@ -118,11 +123,29 @@ public:
 
     // Offered every key press before the window's own keys; the key bindings plug in here.
     std::function<int(int qtKey, Qt::KeyboardModifiers mods)> keyDispatch;
-    // Start-up step 1 (before the palette is read) and the two writes of the close; the
-    // settings store and the key bindings plug in here.
+    // Start-up step 1 (after the settings store, before the palette is read) and the two
+    // writes of the close (the second after the settings store's); the command table and
+    // the key bindings plug in here.
     std::function<void()> loadSettings;
     std::function<void()> saveKeyBindings;
     std::function<void()> saveSettings;
+    // The command table and the live key bindings (MainKeys.cpp).
+    TKeyBindings& KeyBindings() { return *keys_; }
+
+    // Settings store and dialog (MainSettings.cpp).
+    TSettingsForm* SettingsForm() const { return settingsForm_; }
+    Settings& StoredSettings() { return settings_; }
+    const ColourScheme& Scheme() const { return scheme_; }
+    void ConfigureClick(); // "&Configure..."
+    // Windows whose placements are stored, by their stored name ("SkinEditForm", ...).
+    void AddPlacementWindow(const QString& name, QWidget* window);
+    // A game palette (a colormap.pcx, a palette.lmp or any 768-byte file) becomes the
+    // program's: copied into the configuration folder, the lighting table rebuilt, every view
+    // redrawn. False, with a message, when it could not be read or stored.
+    bool LoadGamePalette(const QString& file);
+    bool RebuildLightingTable();
+    // Rebuilds the skin painter's paint table; set by the painter.
+    std::function<bool()> rebuildPaintTable;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -143,6 +166,7 @@ private:
     void BuildSidePanel();
     void BuildBottomPanel();
     void ConnectNotifications();
+    void InstallKeyBindings();
     QAction* AddItem(QMenu* menu, const QString& path, const QString& caption,
                      std::function<void()> handler = {}, bool enabled = true);
     QAction* AddCheck(QMenu* menu, const QString& path, const QString& caption, bool checked,
@@ -177,6 +201,14 @@ private:
     void PaneMove(QMouseEvent* e);
     void PaneRelease(QMouseEvent* e);
     void PaneWheel(QWheelEvent* e);
+
+    // Settings (MainSettings.cpp).
+    void InstallSettings();
+    void LoadAllSettings();
+    void SaveAllSettings();
+    void ApplyAllPreferences();
+    void CollectPreferences();
+    bool ChooseGamePalette();
 
     // Menu handlers.
     void ModelPropertiesClick();
@@ -248,8 +280,16 @@ private:
     TGroundPlaneForm* groundPlane_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
     TSkinPainterForm* skinPainter_ = nullptr;
+    TSkinEditForm* skinEdit_ = nullptr;
+    void BuildSkinEditor();
 
     std::array<QImage, 4> paneImages_;
+    std::unique_ptr<TKeyBindings> keys_;
+
+    Settings settings_;
+    TSettingsForm* settingsForm_ = nullptr;
+    QHash<QString, QPointer<QWidget>> placementWindows_;
+    int panelWidth_ = 100; // the side panel's width; the panes start there
 };
 
 } // namespace velmora

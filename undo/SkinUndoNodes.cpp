@@ -9,25 +9,21 @@ namespace velmora {
 
 std::vector<uint8_t> MarkSkinVertices(const TCompleteModel& model, int mode) {
     std::vector<uint8_t> marks(std::size_t(std::max(model.num_st, 0)), 0);
-    if (model.skinVerts.size() < marks.size())
-        return marks;
+    if (model.skinVerts.size() < marks.size()) return marks;
     if (mode == 0) {
         for (std::size_t i = 0; i < marks.size(); ++i)
             marks[i] = model.skinVerts[i].selected ? 1 : 0;
     } else if (mode == 1) {
         for (const ModelTriangle& t : model.tris) {
-            if (!t.skinSelected)
-                continue;
+            if (!t.skinSelected) continue;
             for (int16_t s : t.st)
-                if (s >= 0 && std::size_t(s) < marks.size())
-                    marks[std::size_t(s)] = 1;
+                if (s >= 0 && std::size_t(s) < marks.size()) marks[std::size_t(s)] = 1;
         }
     }
     return marks;
 }
 
-void SkinMarksUndoNode::InitMarks(const std::string& recordName, TCompleteModel* model,
-                                  int mode) {
+void SkinMarksUndoNode::InitMarks(const std::string& recordName, TCompleteModel* model, int mode) {
     name = recordName;
     target = model;
     markCount = std::max(model->num_st, 0);
@@ -55,11 +51,9 @@ void SkinMoveUndoNode::Init(const std::string& recordName, TCompleteModel* model
 }
 
 bool SkinMoveUndoNode::Apply() {
-    if (!Fits())
-        return false;
+    if (!Fits()) return false;
     for (int i = 0; i < markCount; ++i) {
-        if (!marks[std::size_t(i)])
-            continue;
+        if (!marks[std::size_t(i)]) continue;
         SkinVertex& v = target->skinVerts[std::size_t(i)];
         v.s = float(double(v.s) + delta[0]);
         v.t = float(double(v.t) + delta[1]);
@@ -86,12 +80,10 @@ void SkinRotateUndoNode::Init(const std::string& recordName, TCompleteModel* mod
 }
 
 bool SkinRotateUndoNode::Apply() {
-    if (!Fits())
-        return false;
+    if (!Fits()) return false;
     const double c = std::cos(angle), s = std::sin(angle);
     for (int i = 0; i < markCount; ++i) {
-        if (!marks[std::size_t(i)])
-            continue;
+        if (!marks[std::size_t(i)]) continue;
         SkinVertex& v = target->skinVerts[std::size_t(i)];
         const double ds = double(v.s) - pivot[0], dt = double(v.t) - pivot[1];
         v.s = float(pivot[0] + ds * c + dt * s);
@@ -104,7 +96,9 @@ std::unique_ptr<BaseUndoNode> SkinRotateUndoNode::Clone() const {
     return std::make_unique<SkinRotateUndoNode>(*this);
 }
 
-void SkinRotateUndoNode::Capture() { angle = -angle; }
+void SkinRotateUndoNode::Capture() {
+    angle = -angle;
+}
 
 // --- Scale
 
@@ -116,11 +110,9 @@ void SkinScaleUndoNode::Init(const std::string& recordName, TCompleteModel* mode
 }
 
 bool SkinScaleUndoNode::Apply() {
-    if (!Fits())
-        return false;
+    if (!Fits()) return false;
     for (int i = 0; i < markCount; ++i) {
-        if (!marks[std::size_t(i)])
-            continue;
+        if (!marks[std::size_t(i)]) continue;
         SkinVertex& v = target->skinVerts[std::size_t(i)];
         v.s = float(pivot[0] + (double(v.s) - pivot[0]) * factors[0]);
         v.t = float(pivot[1] + (double(v.t) - pivot[1]) * factors[1]);
@@ -147,25 +139,21 @@ int SkinElementCount(const TCompleteModel& m, int mode) {
 }
 } // namespace
 
-void SkinSelectUndoNode::Init(const std::string& recordName, TCompleteModel* model,
-                              int selectMode, const uint8_t* first, const uint8_t* second) {
+void SkinSelectUndoNode::Init(const std::string& recordName, TCompleteModel* model, int selectMode,
+                              const uint8_t* first, const uint8_t* second) {
     name = recordName;
     target = model;
     mode = uint8_t(selectMode);
     flagCount = std::max(SkinElementCount(*model, selectMode), 0);
     otherFlags.assign(std::size_t(flagCount), 0);
     flags.assign(std::size_t(flagCount), 0);
-    if (first)
-        std::copy(first, first + flagCount, otherFlags.begin());
-    if (second)
-        std::copy(second, second + flagCount, flags.begin());
+    if (first) std::copy(first, first + flagCount, otherFlags.begin());
+    if (second) std::copy(second, second + flagCount, flags.begin());
 }
 
 bool SkinSelectUndoNode::Apply() {
-    if (!target || flags.empty() || otherFlags.empty() || (mode != 0 && mode != 1))
-        return false;
-    if (SkinElementCount(*target, mode) != flagCount)
-        return false;
+    if (!target || flags.empty() || otherFlags.empty() || (mode != 0 && mode != 1)) return false;
+    if (SkinElementCount(*target, mode) != flagCount) return false;
     if (mode == 0) {
         const auto n = std::min(std::size_t(flagCount), target->skinVerts.size());
         for (std::size_t i = 0; i < n; ++i)
@@ -183,12 +171,10 @@ std::unique_ptr<BaseUndoNode> SkinSelectUndoNode::Clone() const {
 }
 
 void SkinSelectUndoNode::Capture() {
-    if (!target || (mode != 0 && mode != 1))
-        return;
+    if (!target || (mode != 0 && mode != 1)) return;
     const int n = std::max(SkinElementCount(*target, mode), 0);
     const std::size_t have = mode == 0 ? target->skinVerts.size() : target->tris.size();
-    if (have < std::size_t(n))
-        return;
+    if (have < std::size_t(n)) return;
     otherFlags = flags;
     flagCount = n;
     flags.assign(std::size_t(n), 0);
@@ -207,13 +193,15 @@ void SkinVertsUndoNode::Init(const std::string& recordName, TCompleteModel* mode
 }
 
 bool SkinVertsUndoNode::Apply() {
-    // The triangles carry model vertex indices too: never restore them onto another mesh.
-    if (!target || target->num_tris != savedNumTris)
+    // Only the skin side comes back: a 3D edit since may have renumbered the model vertices.
+    if (!target || target->num_tris != savedNumTris || target->tris.size() != savedTris.size())
         return false;
     target->skinVerts = savedSkinVerts;
-    target->tris = savedTris;
     target->num_st = savedNumSt;
-    target->num_tris = savedNumTris;
+    for (std::size_t i = 0; i < savedTris.size(); ++i) {
+        std::copy(std::begin(savedTris[i].st), std::end(savedTris[i].st), target->tris[i].st);
+        target->tris[i].skinSelected = savedTris[i].skinSelected;
+    }
     return true;
 }
 
@@ -222,8 +210,7 @@ std::unique_ptr<BaseUndoNode> SkinVertsUndoNode::Clone() const {
 }
 
 void SkinVertsUndoNode::Capture() {
-    if (!target)
-        return;
+    if (!target) return;
     savedSkinVerts = target->skinVerts;
     savedTris = target->tris;
     savedNumSt = int32_t(savedSkinVerts.size());
@@ -246,15 +233,14 @@ void SkinPaintUndoNode::Init(const std::string& recordName, TCompleteModel* mode
 bool SkinPaintUndoNode::Fits() const {
     if (!target || skinIndex < 0 || skinIndex >= MaxSkins || skinIndex >= target->num_skins)
         return false;
-    if (target->skinwidth != savedWidth || target->skinheight != savedHeight)
-        return false;
+    if (target->skinwidth != savedWidth || target->skinheight != savedHeight) return false;
     const auto bytes = std::size_t(std::max(savedWidth, 0)) * std::size_t(std::max(savedHeight, 0));
-    return savedPixels.size() == bytes && target->skinPixels[std::size_t(skinIndex)].size() == bytes;
+    return savedPixels.size() == bytes &&
+           target->skinPixels[std::size_t(skinIndex)].size() == bytes;
 }
 
 bool SkinPaintUndoNode::Apply() {
-    if (!Fits())
-        return false;
+    if (!Fits()) return false;
     target->skinPixels[std::size_t(skinIndex)] = savedPixels;
     return true;
 }
@@ -264,8 +250,7 @@ std::unique_ptr<BaseUndoNode> SkinPaintUndoNode::Clone() const {
 }
 
 void SkinPaintUndoNode::Capture() {
-    if (Fits())
-        savedPixels = target->skinPixels[std::size_t(skinIndex)];
+    if (Fits()) savedPixels = target->skinPixels[std::size_t(skinIndex)];
 }
 
 } // namespace velmora

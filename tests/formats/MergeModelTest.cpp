@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "formats/MergeModel.h"
 #include "tests/formats/DocumentFixture.h"
 
 namespace velmora {

@@ -4,7 +4,6 @@
 #include "formats/Aqm.h"
 #include "formats/ModelFiles.h"
 #include "painter/ReplaceColours.h"
-#include "platform/ScriptedPlatform.h"
 #include "render/CameraView.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,9 +28,8 @@ void Frame(const TCompleteModel& m, ViewState& camera) {
 
 TEST(PainterRealFiles, ArmorSkinsPaintedAndKeptThroughAProjectFile) {
     VELMORA_SHARED_FIXTURE(file, "mdl/armor.mdl");
-    ScriptedPlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    ASSERT_TRUE(ReadModelFile(file, *model, platform));
+    ASSERT_TRUE(ReadModelFile(file, *model));
     ASSERT_EQ(model->num_skins, 3);
     ASSERT_EQ(model->skinwidth, 128);
     model->Interpolate(0, -1);
@@ -79,9 +77,8 @@ TEST(PainterRealFiles, ArmorSkinsPaintedAndKeptThroughAProjectFile) {
 
 TEST(PainterRealFiles, AModelWithoutSkinsIgnoresPressesAndReplacements) {
     VELMORA_SHARED_FIXTURE(file, "md2/faerie.md2");
-    ScriptedPlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    ASSERT_TRUE(ReadModelFile(file, *model, platform));
+    ASSERT_TRUE(ReadModelFile(file, *model));
     model->num_skins = 0; // whatever skin files lay beside it, the document has none
     model->Interpolate(0, -1);
     model->UpdateNormals();

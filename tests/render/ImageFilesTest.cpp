@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "formats/FileReport.h"
 #include "platform/ScriptedPlatform.h"
 #include "render/ImageFiles.h"
 #include "render/Surface.h"
@@ -90,7 +91,7 @@ TEST(WritePCX, HeaderAndPaletteTail) {
 
     ScriptedPlatform platform;
     TDIBitmap8 back;
-    ASSERT_TRUE(ReadPCX(back, dir / "a.pcx", platform));
+    ASSERT_TRUE(ShowFileResult(ReadPCX(back, dir / "a.pcx"), platform));
     EXPECT_EQ(back.width, 3);
     EXPECT_EQ(back.height, 1);
     EXPECT_EQ(Bytes(back.pixels, back.pixels + 3), (Bytes{1, 2, 3}));
@@ -105,7 +106,7 @@ TEST(PCX, RoundTripKeepsPixelsAndPalette) {
     ASSERT_TRUE(WritePCX(s, dir / "r.pcx"));
     ScriptedPlatform platform;
     TDIBitmap8 back;
-    ASSERT_TRUE(ReadPCX(back, dir / "r.pcx", platform));
+    ASSERT_TRUE(ShowFileResult(ReadPCX(back, dir / "r.pcx"), platform));
     ASSERT_EQ(back.width, 37);
     ASSERT_EQ(back.height, 23);
     EXPECT_EQ(back.rgbPalette, test::DistinctPalette());
@@ -160,7 +161,7 @@ protected:
     bool Read(const Bytes& bytes) {
         test::WriteBytes(dir / "t.pcx", bytes);
         const auto before = test::Memory(surface);
-        const bool ok = ReadPCX(surface, dir / "t.pcx", platform);
+        const bool ok = ShowFileResult(ReadPCX(surface, dir / "t.pcx"), platform);
         if (!ok) {
             EXPECT_EQ(surface.width, 7);
             EXPECT_EQ(test::Memory(surface), before);
@@ -220,7 +221,7 @@ TEST_F(ReadPcxFile, ImpossibleSizesAreRefusedBeforeAnythingChanges) {
     EXPECT_FALSE(Read(WithSize(0, 0, 4095, 4095)));  // more pixels than the data can hold
     EXPECT_TRUE(platform.events.empty());
     ScriptedPlatform quiet;
-    EXPECT_FALSE(ReadPCX(surface, dir / "nothing.pcx", quiet));
+    EXPECT_FALSE(ShowFileResult(ReadPCX(surface, dir / "nothing.pcx"), quiet));
     EXPECT_TRUE(quiet.events.empty());
 }
 
@@ -268,7 +269,7 @@ TEST(ReadPcxFixtures, ThirdPartyFiles) {
         VELMORA_SHARED_FIXTURE(colormap, "pcx/quake2_colormap.pcx");
         VELMORA_SHARED_FIXTURE(lmp, "palette/quake2_palette.lmp");
         TDIBitmap8 s;
-        ASSERT_TRUE(ReadPCX(s, colormap, platform));
+        ASSERT_TRUE(ShowFileResult(ReadPCX(s, colormap), platform));
         EXPECT_EQ(s.width, 256);
         EXPECT_EQ(s.height, 320);
         const Bytes palette = test::ReadBytes(lmp);
@@ -277,7 +278,7 @@ TEST(ReadPcxFixtures, ThirdPartyFiles) {
     {
         VELMORA_SHARED_FIXTURE(horse, "pcx/wx_horse.pcx");
         TDIBitmap8 s;
-        ASSERT_TRUE(ReadPCX(s, horse, platform));
+        ASSERT_TRUE(ShowFileResult(ReadPCX(s, horse), platform));
         EXPECT_EQ(s.width, 200);
         EXPECT_EQ(s.height, 200);
     }
@@ -285,7 +286,7 @@ TEST(ReadPcxFixtures, ThirdPartyFiles) {
     {
         VELMORA_SHARED_FIXTURE(rgb, "pcx/sdl2image_sample.pcx");
         TDIBitmap8 s = test::MakeSurface(3, 3);
-        EXPECT_FALSE(ReadPCX(s, rgb, platform));
+        EXPECT_FALSE(ShowFileResult(ReadPCX(s, rgb), platform));
         EXPECT_EQ(platform.Messages(), std::vector<std::string>{"Must be an 8-bit PCX file"});
         EXPECT_EQ(s.width, 3);
     }

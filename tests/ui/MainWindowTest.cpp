@@ -497,7 +497,7 @@ private slots:
             {"&Options/&3D View/&Draw Backfaces", true, 0},
             {"&Options/&3D View/Show Reference Model", true, 0},
             {"&Options/Zoom Ou&t", true, -1},
-            {"&Options/&Configure...", false, -1},
+            {"&Options/&Configure...", true, -1},
             {"&Options/Ground &Plane Position...", true, -1},
             {"&Tools/&Numeric Type In...", true, -1},
             {"&Tools/&Memo Window", true, -1},

@@ -13,6 +13,7 @@
 #include "ui/PainterWidgets.h"
 #include "ui/PaneArea.h"
 #include "ui/ReplaceColorsForm.h"
+#include "ui/SkinEditForm.h"
 #include "ui/SkinPainterForm.h"
 
 using namespace velmora;
@@ -116,6 +117,18 @@ private slots:
         QCOMPARE(p->ViewImage().pixelIndex(mid), int(before[std::size_t(texel)]));
         p->Action("Edit/Redo")->trigger();
         QCOMPARE(h.app->Model().skinPixels[0][std::size_t(texel)], painted);
+
+        // The skin editor's current skin is the one painted; its menu opens the painter too.
+        p->hide();
+        w.SkinEditForm()->Action("&View/Skin &Painter...")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(p));
+        h.app->document.currentSkin = 2;
+        const std::vector<uint8_t> skin0 = h.app->Model().skinPixels[0];
+        const std::vector<uint8_t> skin2 = h.app->Model().skinPixels[2];
+        Mouse(p->View(), QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton);
+        Mouse(p->View(), QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(h.app->Model().skinPixels[0], skin0);
+        QVERIFY(h.app->Model().skinPixels[2] != skin2);
     }
 
     void replaceColorRangeRecoloursTheRangeInOneRecord() {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMouseEvent>
 
+#include "formats/FileReport.h"
 #include "formats/ModelFiles.h"
 #include "ui/PaneArea.h"
 
@@ -93,7 +94,7 @@ QString WriteSampleModel(const QString& path) {
     m.Interpolate(0, -1);
     m.UpdateNormals();
     ScriptedPlatform p;
-    if (!WriteModelFile(path.toStdString(), m, p))
+    if (!ShowFileResult(WriteModelFile(path.toStdString(), m), p))
         qWarning("could not write %s", qPrintable(path));
     return path;
 }
