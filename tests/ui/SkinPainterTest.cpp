@@ -110,6 +110,12 @@ private slots:
         QVERIFY(p->Action("Edit/Undo")->isEnabled());
         Shot(p, "painter-stroke.png");
         Shot(&w, "main-after-stroke.png");
+        w.SkinsClick();
+        if (QTest::qWaitForWindowExposed(w.SkinEditForm())) {
+            w.SkinEditForm()->repaint();
+            Shot(w.SkinEditForm(), "skin-editor-stroke.png");
+        }
+        w.SkinEditForm()->hide();
 
         p->Action("Edit/Undo")->trigger();
         QCOMPARE(h.app->Model().skinPixels[0], before);
