@@ -145,7 +145,9 @@ ColourReplacement TReplaceColorsForm::Choices() const {
     return c;
 }
 
-QWidget* TReplaceColorsForm::ColorListBox() const { return listArea_; }
+QWidget* TReplaceColorsForm::ColorListBox() const {
+    return listArea_;
+}
 
 void TReplaceColorsForm::OkButClick() {
     if (onReplace) onReplace(Choices());
