@@ -136,6 +136,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
 
     ConnectNotifications();
     ConnectEditing();
+    BuildSkinPainter();
     resize(900, 680);
     LayoutClient();
     FitAllClick();

@@ -43,6 +43,7 @@ class TMemoForm;
 class TModelPropForm;
 class TPaneArea;
 class TSaveCameraForm;
+class TSkinPainterForm;
 class TTypeInWindow;
 class TChooseFrameForm;
 class TGroundPlaneForm;
@@ -86,6 +87,9 @@ public:
     // "&Goto Frame...": the frame chooser, then the chosen frame.
     void GotoFrameClick();
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
+    // "Skin &Painter..." (also offered by the skin editor's menu): shows the skin painter.
+    void SkinPainterClick();
+    TSkinPainterForm* SkinPainterForm() const { return skinPainter_; }
     // The skin editor (ui/MainSkins.cpp): "S&kins..." shows it.
     TSkinEditForm* SkinEditForm() const { return skinEdit_; }
     void SkinsClick();
@@ -200,6 +204,10 @@ private:
     void SetRenderMode(RenderMode mode);
     void AfterDocumentChange();
     void UpdateAnimationList();
+    // The skin painter's window and its links to this one (MainPainter.cpp).
+    void BuildSkinPainter();
+    void UpdateCameraFromPainter();
+    void RepaintSkinPainter();
 
     // Pointer events from the pane area.
     PointerEvent MakeEvent(const QPoint& local, const QPoint& global, Qt::MouseButtons buttons,
@@ -308,6 +316,7 @@ private:
     TTypeInWindow* typeInWindow_ = nullptr;
     TGroundPlaneForm* groundPlane_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
+    TSkinPainterForm* skinPainter_ = nullptr;
     TSkinEditForm* skinEdit_ = nullptr;
     void BuildSkinEditor();
 
