@@ -151,6 +151,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     mailItem_->setVisible(!mail);
     webItem_->setVisible(!web);
     InstallKeyBindings();
+    JoinToolWindows();
 }
 
 TMainForm::~TMainForm() {

@@ -48,6 +48,7 @@ class TTypeInWindow;
 class TChooseFrameForm;
 class TGroundPlaneForm;
 class TKeyBindings;
+class CommandHost;
 class TSkinEditForm;
 class TSettingsForm;
 
@@ -318,6 +319,9 @@ private:
     TChooseFrameForm* chooseFrame_ = nullptr;
     TSkinPainterForm* skinPainter_ = nullptr;
     TSkinEditForm* skinEdit_ = nullptr;
+    // The skin editor as the key bindings see it (MainToolWindows.cpp).
+    std::unique_ptr<CommandHost> skinHost_;
+    void JoinToolWindows();
     void BuildSkinEditor();
 
     std::array<QImage, 4> paneImages_;
