@@ -22,10 +22,13 @@ void AddPatternCases(QStringList& out, const QString& pattern) {
     QString p = pattern.trimmed();
     // A pattern written as a description ("All Files (*.*)") means the one in its parentheses.
     const auto open = p.lastIndexOf('('), close = p.lastIndexOf(')');
-    if (open >= 0 && close > open) p = p.mid(open + 1, close - open - 1).trimmed();
-    if (p.isEmpty()) return;
+    if (open >= 0 && close > open)
+        p = p.mid(open + 1, close - open - 1).trimmed();
+    if (p.isEmpty())
+        return;
     for (const QString& v : {p, p.toUpper(), p.toLower()})
-        if (!out.contains(v)) out << v;
+        if (!out.contains(v))
+            out << v;
 }
 
 class QtProgress : public ProgressDisplay {
