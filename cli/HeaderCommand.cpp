@@ -21,7 +21,7 @@ int RunHeader(const HeaderOptions& options) {
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
     if (!ReadConvertInput(options.model, *model, platform, {})) return ExitFileError;
-    const MeshWriteResult r = WriteHeaderFile(*model, options.output);
+    const FileResult r = WriteHeaderFile(*model, options.output);
     if (!r.ok) {
         std::cerr << r.error << '\n';
         return ExitFileError;

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "cli/CliCommands.h"
-#include "formats/DocumentCommands.h"
+#include "formats/EmptyDocument.h"
+#include "formats/FileReport.h"
 #include "formats/FrameNames.h"
 #include "formats/MeshFiles.h"
 
@@ -27,7 +28,7 @@ void AddMeshOutputOptions(CLI::App* convert, MeshOutputOptions& options) {
 bool ReadConvertInput(const std::string& file, TCompleteModel& model, Platform& platform,
                       const ModelFileContext& context) {
     if (!IsMeshImportFile(file)) {
-        if (ReadModelFile(file, model, platform, context)) return true;
+        if (ShowFileResult(ReadModelFile(file, model, context), platform)) return true;
         std::cerr << "Error Loading file: " << file << '\n';
         return false;
     }
@@ -67,7 +68,7 @@ int WriteMeshOutput(const TCompleteModel& model, const std::string& output,
                       << model.num_frames - 1 << '\n';
             return ExitUsage;
         }
-        const MeshWriteResult r = WriteMeshFrame(model, output, options.frame);
+        const FileResult r = WriteMeshFrame(model, output, options.frame);
         if (!r.ok) {
             std::cerr << r.error << '\n';
             return ExitFileError;
@@ -81,7 +82,7 @@ int WriteMeshOutput(const TCompleteModel& model, const std::string& output,
         model, output,
         options.names ? ExportNaming::FrameNameOnly : ExportNaming::FileNamePlusFrameNumber, ext);
     for (int f = 0; f < model.num_frames && std::size_t(f) < files.size(); ++f) {
-        const MeshWriteResult r = WriteMeshFrame(model, files[std::size_t(f)], f);
+        const FileResult r = WriteMeshFrame(model, files[std::size_t(f)], f);
         if (!r.ok) {
             std::cerr << r.error << '\n';
             return ExitFileError;

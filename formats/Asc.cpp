@@ -39,7 +39,7 @@ void AppendObject(std::string& out, std::string_view name, int n, int m, const a
     }
 }
 
-MeshWriteResult SaveText(const std::filesystem::path& file, const std::string& text) {
+FileResult SaveText(const std::filesystem::path& file, const std::string& text) {
     return SaveMeshFile(file,
                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
@@ -219,14 +219,14 @@ std::string AscSkinMeshText(const TCompleteModel& model) {
     return out;
 }
 
-MeshWriteResult WriteAscFrame(const TCompleteModel& model, const std::filesystem::path& file,
+FileResult WriteAscFrame(const TCompleteModel& model, const std::filesystem::path& file,
                               int frame) {
     if (frame < 0 || frame >= model.num_frames)
-        return {false, "The model has no frame " + std::to_string(frame) + "."};
+        return FileResult::Failure("The model has no frame " + std::to_string(frame) + ".");
     return SaveText(file, AscFrameText(model, frame));
 }
 
-MeshWriteResult WriteAscSkinMesh(const TCompleteModel& model, const std::filesystem::path& file) {
+FileResult WriteAscSkinMesh(const TCompleteModel& model, const std::filesystem::path& file) {
     return SaveText(file, AscSkinMeshText(model));
 }
 

@@ -30,9 +30,9 @@ std::string FormatAscNumber(double value);
 std::string AscFrameText(const TCompleteModel& model, int frame);
 std::string AscSkinMeshText(const TCompleteModel& model);
 
-MeshWriteResult WriteAscFrame(const TCompleteModel& model, const std::filesystem::path& file,
+FileResult WriteAscFrame(const TCompleteModel& model, const std::filesystem::path& file,
                               int frame);
-MeshWriteResult WriteAscSkinMesh(const TCompleteModel& model, const std::filesystem::path& file);
+FileResult WriteAscSkinMesh(const TCompleteModel& model, const std::filesystem::path& file);
 
 struct AscParse {
     int code = AscOk;

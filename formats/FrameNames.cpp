@@ -63,9 +63,9 @@ std::string HeaderText(const TCompleteModel& model) {
     return out;
 }
 
-MeshWriteResult WriteHeaderFile(const TCompleteModel& model, const std::filesystem::path& file) {
+FileResult WriteHeaderFile(const TCompleteModel& model, const std::filesystem::path& file) {
     const std::string text = HeaderText(model);
-    MeshWriteResult r =
+    FileResult r =
         SaveMeshFile(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     if (!r.ok) r.error = "Could not open file: " + file.string();
     return r;

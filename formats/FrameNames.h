@@ -22,7 +22,7 @@ int ApplyFrameNames(TCompleteModel& model, const std::vector<std::string>& names
 // Characters a C identifier cannot hold become '_'; a repeated identifier gets "_<frame>".
 std::string HeaderText(const TCompleteModel& model);
 // "Could not open file: " and the name when it cannot be written.
-MeshWriteResult WriteHeaderFile(const TCompleteModel& model, const std::filesystem::path& file);
+FileResult WriteHeaderFile(const TCompleteModel& model, const std::filesystem::path& file);
 
 // How "Export Model to ..." names its files.
 enum class ExportNaming {

@@ -199,7 +199,7 @@ int ImportCommands::GenerateHeaderFileClick() {
     FileChooser dlg = GenerateHeaderDlg(state_.basePath);
     const auto file = platform_.ChooseSaveFile(dlg);
     if (!file) return 0;
-    const MeshWriteResult r = WriteHeaderFile(state_.document, *file);
+    const FileResult r = WriteHeaderFile(state_.document, *file);
     if (!r.ok) {
         platform_.ShowError(r.error);
         return 0;
@@ -218,7 +218,7 @@ int ImportCommands::ExportFrame(bool threeDs) {
                                                        : ASCExportDlg(state_.basePath, proposed));
     if (!file) return 0;
     state_.lastExportFolder = FolderOf(*file);
-    const MeshWriteResult r = WriteMeshFrame(doc, *file, frame);
+    const FileResult r = WriteMeshFrame(doc, *file, frame);
     if (!r.ok) {
         platform_.ShowError(r.error);
         return 0;
@@ -245,7 +245,7 @@ int ImportCommands::ExportModel(bool threeDs, const ExportNamingChooser& chooseN
         for (int f = 0; f < doc.num_frames && std::size_t(f) < files.size(); ++f) {
             progress->SetLabel(std::string(doc.FrameName(f)));
             progress->SetPosition(int(f * 100 / count));
-            const MeshWriteResult r = WriteMeshFrame(doc, files[std::size_t(f)], f);
+            const FileResult r = WriteMeshFrame(doc, files[std::size_t(f)], f);
             if (!r.ok) {
                 failure = r.error;
                 break;
@@ -302,7 +302,7 @@ int ImportCommands::SkinMeshFromAscClick(UndoList& skinUndo) {
 int ImportCommands::SkinMeshToAscClick() {
     const auto file = platform_.ChooseSaveFile(SkinMeshExportDlg(state_.basePath));
     if (!file) return 0;
-    const MeshWriteResult r = WriteAscSkinMesh(state_.document, *file);
+    const FileResult r = WriteAscSkinMesh(state_.document, *file);
     if (!r.ok) {
         platform_.ShowError(r.error);
         return 0;

@@ -117,9 +117,9 @@ bool ReadImportFile(const std::filesystem::path& file, std::vector<uint8_t>& byt
 
 namespace velmora {
 
-MeshWriteResult SaveMeshFile(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-    if (WriteFileReplacing(file, bytes)) return {};
-    return {false, "Could not write file: " + file.string()};
+FileResult SaveMeshFile(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+    if (WriteFileReplacing(file, bytes)) return FileResult::Success();
+    return FileResult::Failure("Could not write file: " + file.string());
 }
 
 } // namespace velmora

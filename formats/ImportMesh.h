@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/FileResult.h"
 #include "formats/ModelLimits.h"
 #include "model/Model.h"
 
@@ -89,14 +90,11 @@ bool ReadImportFile(const std::filesystem::path& file, std::vector<uint8_t>& byt
 
 namespace velmora {
 
-// The outcome of writing a mesh file. The file is built in memory and saved through the safe
-// replacement, so a failure leaves any old file as it was.
-struct MeshWriteResult {
-    bool ok = true;
-    std::string error; // "Could not write file: " and the name, or why nothing was written
-};
+// Mesh writers build the file in memory and save it through the safe replacement, so a failure
+// leaves any old file as it was; their FileResult's error is "Could not write file: " and the
+// name, or why nothing was written.
 
 // Saves bytes through the safe replacement.
-MeshWriteResult SaveMeshFile(const std::filesystem::path& file, std::span<const uint8_t> bytes);
+FileResult SaveMeshFile(const std::filesystem::path& file, std::span<const uint8_t> bytes);
 
 } // namespace velmora

@@ -39,7 +39,7 @@ ImportResult ImportMeshFile(TCompleteModel& model, const std::filesystem::path& 
                               "Cannot import files of this kind: " + file.string());
 }
 
-MeshWriteResult WriteMeshFrame(const TCompleteModel& model, const std::filesystem::path& file,
+FileResult WriteMeshFrame(const TCompleteModel& model, const std::filesystem::path& file,
                                int frame) {
     if (Ext(file) == ".3DS") return Write3dsFrame(model, file, frame);
     return WriteAscFrame(model, file, frame);

@@ -16,7 +16,7 @@ bool IsMeshExportFile(const std::filesystem::path& file);
 ImportResult ImportMeshFile(TCompleteModel& model, const std::filesystem::path& file,
                             const ImportOptions& options);
 // WriteAscFrame or Write3dsFrame by the extension.
-MeshWriteResult WriteMeshFrame(const TCompleteModel& model, const std::filesystem::path& file,
+FileResult WriteMeshFrame(const TCompleteModel& model, const std::filesystem::path& file,
                                int frame);
 
 } // namespace velmora

@@ -325,12 +325,12 @@ std::vector<uint8_t> Build3dsFrame(const TCompleteModel& model, int frame) {
     return std::move(w.bytes);
 }
 
-MeshWriteResult Write3dsFrame(const TCompleteModel& model, const std::filesystem::path& file,
+FileResult Write3dsFrame(const TCompleteModel& model, const std::filesystem::path& file,
                               int frame) {
     if (model.num_tris > 65535)
-        return {false, "A 3DS file holds at most 65535 triangles; nothing was written."};
+        return FileResult::Failure("A 3DS file holds at most 65535 triangles; nothing was written.");
     if (frame < 0 || frame >= model.num_frames)
-        return {false, "The model has no frame " + std::to_string(frame) + "."};
+        return FileResult::Failure("The model has no frame " + std::to_string(frame) + ".");
     const std::vector<uint8_t> bytes = Build3dsFrame(model, frame);
     return SaveMeshFile(file, bytes);
 }
