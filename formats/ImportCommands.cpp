@@ -213,7 +213,9 @@ int ImportCommands::ExportFrame(bool threeDs) {
     const int frame = state_.currentFrame;
     if (frame < 0 || frame >= doc.num_frames) return 0;
     const std::string ext = threeDs ? ".3DS" : ".ASC";
-    const std::string proposed = FrameFileNames(doc)[std::size_t(frame)] + ext;
+    const std::vector<std::string> names = FrameFileNames(doc);
+    const std::string proposed =
+        std::size_t(frame) < names.size() ? names[std::size_t(frame)] + ext : std::string();
     const auto file = platform_.ChooseSaveFile(threeDs ? ExportDlg3DS(state_.basePath, proposed)
                                                        : ASCExportDlg(state_.basePath, proposed));
     if (!file) return 0;
