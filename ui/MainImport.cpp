@@ -7,6 +7,7 @@
 #include "formats/ImportCommands.h"
 #include "ui/ExportTypeForm.h"
 #include "ui/MainWindow.h"
+#include "ui/SkinEditForm.h"
 
 namespace velmora {
 
@@ -14,11 +15,13 @@ void TMainForm::WireImportMenu() {
     exportType_ = new TExportTypeForm(this);
     imports_ = std::make_unique<ImportCommands>(app_.document, app_.platform, app_.notifier,
                                                 app_.mainUndo);
-    const auto wire = [this](const char* path, std::function<void()> handler) {
-        QAction* a = Action(path);
+    const auto wireAction = [this](QAction* a, std::function<void()> handler) {
         if (!a) return;
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [handler] { handler(); });
+    };
+    const auto wire = [this, wireAction](const char* path, std::function<void()> handler) {
+        wireAction(Action(path), std::move(handler));
     };
     const auto naming = [this] { return exportType_->Choose(); };
     wire("&File/&Import/Import Append &Verts...", [this] {
@@ -36,6 +39,13 @@ void TMainForm::WireImportMenu() {
     wire("&File/&Export/Export Frame to 3DS...", [this] { imports_->ExportFrameto3DSClick(); });
     wire("&File/&Export/Export Model to 3DS...",
          [this, naming] { imports_->ExportModelto3DSClick(naming); });
+    // The skin editor's skin mesh pair; its undo list takes the import's record.
+    if (skinEdit_) {
+        wireAction(skinEdit_->Action("&File/Import/Skin Mesh from ASC"),
+                   [this] { imports_->SkinMeshFromAscClick(app_.skinUndo); });
+        wireAction(skinEdit_->Action("&File/Export/Skin Mesh to ASC..."),
+                   [this] { imports_->SkinMeshToAscClick(); });
+    }
 }
 
 void TMainForm::AfterImport() {

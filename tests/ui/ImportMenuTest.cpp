@@ -9,6 +9,7 @@
 #include "UiTestSupport.h"
 #include "formats/Asc.h"
 #include "ui/ExportTypeForm.h"
+#include "ui/SkinEditForm.h"
 
 using namespace velmora;
 using namespace velmora::uitest;
@@ -85,6 +86,26 @@ private slots:
         w.Action("&File/&Export/Export Model to 3DS...")->trigger();
         for (const char* name : {"idle-1.3DS", "idle-2.3DS", "run.3DS", "run_3.3DS"})
             QVERIFY2(QFile::exists(h.programDir.filePath(name)), name);
+    }
+
+    void skinMeshGoesOutAndComesBackThroughTheSkinEditor() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        w.Action("&View/S&kins...")->trigger();
+        TSkinEditForm* skins = w.SkinEditForm();
+        const QString file = h.programDir.filePath("skin.asc");
+        h.platform.saveAnswers.push_back(file.toStdString());
+        skins->Action("&File/Export/Skin Mesh to ASC...")->trigger();
+        QVERIFY(QFile::exists(file));
+
+        TCompleteModel& m = h.app->Model();
+        const float s = m.skinVerts[3].s;
+        m.skinVerts[3].s = 99;
+        h.platform.openAnswers.push_back({file.toStdString()});
+        skins->Action("&File/Import/Skin Mesh from ASC")->trigger();
+        QCOMPARE(m.skinVerts[3].s, s);
+        QCOMPARE(QString::fromStdString(h.app->skinUndo.HeadName()), QString("Import Skin Mesh"));
+        QVERIFY(h.app->document.modified);
     }
 };
 
