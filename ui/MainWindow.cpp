@@ -29,6 +29,7 @@
 #include "editor/EditCommands.h"
 #include "editor/Selection.h"
 #include "formats/EmptyDocument.h"
+#include "formats/ImportCommands.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/ModelFiles.h"
@@ -112,6 +113,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     chooseFrame_ = new TChooseFrameForm(this);
     BuildSkinEditor();
     InstallSettings();
+    WireImportMenu();
 
     // The empty document.
     if (app_.Model().num_frames <= 0)

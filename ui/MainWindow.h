@@ -51,6 +51,8 @@ class TKeyBindings;
 class CommandHost;
 class TSkinEditForm;
 class TSettingsForm;
+class TExportTypeForm;
+class ImportCommands;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -94,6 +96,9 @@ public:
     // The skin editor (ui/MainSkins.cpp): "S&kins..." shows it.
     TSkinEditForm* SkinEditForm() const { return skinEdit_; }
     void SkinsClick();
+    // The mesh imports and exports, the frame names and the header (MainImport.cpp).
+    ImportCommands& Imports() { return *imports_; }
+    TExportTypeForm* ExportTypeForm() const { return exportType_; }
     TDragPanel* Group(const QString& title) const;
     QStackedWidget* Pages() const { return pages_; }
     const TCursors& Cursors() const { return cursors_; }
@@ -233,6 +238,8 @@ private:
     void RunCameraExport(const QString& fileName, int fps, int width, int height);
     void OpenHelp(bool keywordSearch);
     void OpenLink(const std::string& settingName);
+    void WireImportMenu();
+    void AfterImport();
 
     Application& app_;
     PointerRouter router_;
@@ -323,6 +330,8 @@ private:
     std::unique_ptr<CommandHost> skinHost_;
     void JoinToolWindows();
     void BuildSkinEditor();
+    TExportTypeForm* exportType_ = nullptr;
+    std::unique_ptr<ImportCommands> imports_;
 
     std::array<QImage, 4> paneImages_;
     std::unique_ptr<TKeyBindings> keys_;

@@ -19,7 +19,11 @@ std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(s.
 
 // One filter pattern in both letter cases, without duplicates ("*" stays "*").
 void AddPatternCases(QStringList& out, const QString& pattern) {
-    const QString p = pattern.trimmed();
+    QString p = pattern.trimmed();
+    // A pattern written as a description ("All Files (*.*)") means the one in its parentheses.
+    const auto open = p.lastIndexOf('('), close = p.lastIndexOf(')');
+    if (open >= 0 && close > open)
+        p = p.mid(open + 1, close - open - 1).trimmed();
     if (p.isEmpty())
         return;
     for (const QString& v : {p, p.toUpper(), p.toLower()})
