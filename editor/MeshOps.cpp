@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "editor/EditorState.h"
+#include "formats/ModelLimits.h"
 
 namespace velmora {
 
@@ -105,18 +106,9 @@ std::vector<uint8_t> SelectedCorners(const TCompleteModel& m) {
 } // namespace
 
 std::optional<std::string> ModelLimitMessage(const TCompleteModel& m, const ModelGrowth& add) {
-    const auto over = [](int64_t have, int64_t more, int64_t limit) {
-        return std::max(have, int64_t(0)) + more > limit;
-    };
-    const auto text = [](int limit, const char* what) {
-        return "The model would have more than " + std::to_string(limit) + " " + what +
-               "; nothing was changed.";
-    };
-    if (over(m.num_xyz, add.vertices, MaxVertices)) return text(MaxVertices, "vertices");
-    if (over(m.num_st, add.skinVertices, MaxSkinVertices))
-        return text(MaxSkinVertices, "skin vertices");
-    if (over(m.num_tris, add.triangles, MaxTriangles)) return text(MaxTriangles, "triangles");
-    if (over(m.num_frames, add.frames, MaxFrames)) return text(MaxFrames, "frames");
+    if (const auto limit =
+            ExceededLimit(m, add.vertices, add.skinVertices, add.triangles, add.frames))
+        return ModelLimitMessage(*limit);
     return std::nullopt;
 }
 

@@ -13,9 +13,8 @@ namespace velmora {
 
 enum class SelectMode : uint8_t;
 
-// What an addition would bring the model to; the message when that passes a limit of the model
-// ("The model would have more than 32767 vertices; nothing was changed." and likewise), so that
-// every saved model opens again.
+// What an addition would bring the model to; the limit message (formats/ModelLimits.h) when that
+// passes a limit of the model, so that every saved model opens again.
 struct ModelGrowth {
     int64_t vertices = 0, skinVertices = 0, triangles = 0, frames = 0;
 };
