@@ -54,6 +54,14 @@ bool Near(const Vector3& a, const Vector3& b, const BoneAxes& axes) {
 
 } // namespace
 
+BoneAxes BoneAxesOf(ViewPane pane) {
+    BoneAxes a;
+    a.axis[0] = pane == ViewPane::XYView || pane == ViewPane::XZView;
+    a.axis[1] = pane == ViewPane::XYView || pane == ViewPane::YZView;
+    a.axis[2] = pane == ViewPane::XZView || pane == ViewPane::YZView;
+    return a;
+}
+
 bool IsDescendant(const TBone* bone, const TBone* ancestor) {
     for (const TBone* b = bone; b; b = b->parent)
         if (b == ancestor) return true;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "model/Bones.h"
+#include "model/ViewPane.h"
 
 namespace velmora {
 
@@ -21,6 +22,8 @@ void DeleteSelectedBones(TBoneList& list);
 struct BoneAxes {
     bool axis[3] = {true, true, true};
 };
+// The two axes an orthographic pane shows.
+BoneAxes BoneAxesOf(ViewPane pane);
 // The first bone (children before their parent, roots in order) within 0.1 of p on the axes.
 TBone* PickBone(const TBoneList& list, const Vector3& p, const BoneAxes& axes);
 void SetSelectedNear(TBoneList& list, const Vector3& p, const BoneAxes& axes, uint8_t value);

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "editor/FrameCommands.h"
 #include "editor/MeshCommands.h"
+#include "editor/BoneOps.h"
 #include "editor/MeshOps.h"
 
 namespace velmora::test {
@@ -269,6 +270,38 @@ TEST_F(MeshOpsTest, LimitsAreReachedButNeverPassed) {
     EXPECT_EQ(AddNewFrame(app, AddFramePlace::AfterFinal, 0, "x"), 0);
     EXPECT_EQ(platform.Messages().back(),
               "The model would have more than 2048 frames; nothing was changed.");
+}
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+class BonesRoutingTest : public EditorFixture {};
+
+TEST_F(BonesRoutingTest, ClicksSelectBonesAndMoveDragsShiftThemWithoutUndo) {
+    BuildModel({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, 2, 1);
+    TBone* bone = CreateBone(Model().bones, {5, 5, 0});
+    app.editor.selectMode = SelectMode::Bones;
+    int x, y;
+    WindowPoint(ViewPane::XYView, {5, 5, 0}, x, y);
+    Press(x, y);
+    Release(x, y);
+    EXPECT_EQ(bone->selected, 1);
+
+    app.editor.currentTool = ToolButton::Move;
+    Press(x, y);
+    EXPECT_EQ(app.editor.toolState, ToolState::MoveDrag);
+    EXPECT_TRUE(AnyBoneSelected(Model().bones));
+    EXPECT_EQ(app.editor.dragView, ViewPane::XYView);
+    MoveTo(x + 20, y);
+    Release(x + 20, y);
+    EXPECT_FALSE(bone->basePosition == (Vector3{5, 5, 0}));
+    EXPECT_TRUE(bone->position == bone->basePosition); // posed again after the step
+    EXPECT_EQ(app.mainUndo.NodeCount(), 0);
+    // Vertices never move in Bones mode.
+    ExpectNear(Pos(1), {10, 0, 0});
 }
 
 } // namespace
