@@ -95,7 +95,8 @@ TEST(ReaderFailure, EachReaderReturnsItsMessageAndLeavesTheDestination) {
         {"AQM", Model(aqm), {"short.aqm", Text("AQ2\x01"), ""}},
         {"MD2", Model(&ReadMd2), {"text.md2", junk, "Error, not an MD2 File"}},
         {"MD2", Model(&ReadMd2), {"version.md2", Md2WithBadVersion(), "Error, not an MD2 File"}},
-        {"MD2", Model(&ReadMd2), {"missing.md2", {}, "Error, not an MD2 File"}},
+        // A file that is not there is no bad MD2: the reason goes with the caller's message.
+        {"MD2", Model(&ReadMd2), {"missing.md2", {}, ""}},
         {"MDL", Model(&ReadMdl), {"text.mdl", junk, "Error, not an MDL File"}},
         {"PCX", ReadImage, {"text.pcx", Text("not an image"), "Not a PCX file"}},
         {"PCX", ReadImage, {"v2.pcx", PcxHeader(2, 1, 8), "Must be PCX version 3.0"}},
