@@ -7,8 +7,8 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
+#include "cli/FileMessages.h"
 #include "formats/ExportCommands.h"
-#include "formats/FileReport.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -87,18 +87,16 @@ int RunConvert(const ConvertOptions& options) {
     ModelFileContext context;
     if (!options.basePath.empty())
         context.basePath = (std::filesystem::path(options.basePath) / "").string();
-    if (!ShowFileResult(ReadModelFile(options.input, *model, context), platform)) {
-        std::cerr << "Error Loading file: " << options.input << '\n';
+    if (!ReportFileResult(ReadModelFile(options.input, *model, context), platform,
+                          "Error Loading file: " + options.input))
         return ExitFileError;
-    }
     if (!ApplySkinNames(options.skins, *model))
         return ExitUsage;
     if (!ConfirmOnConsole(options, *model))
         return ExitFileError;
-    if (!ShowFileResult(WriteModelFile(options.output, *model), platform)) {
-        std::cerr << "Could not save file: " << options.output << '\n';
+    if (!ReportFileResult(WriteModelFile(options.output, *model), platform,
+                          "Could not save file: " + options.output))
         return ExitFileError;
-    }
     return ExitOk;
 }
 
