@@ -20,7 +20,8 @@ std::filesystem::path HomeFolder() {
 std::filesystem::path UserConfigFolder() {
     // The organisation and the application are both "Velmora".
     std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && xdg[0] == '/')
+    // As the editor's toolkit takes it: any value that is set, relative ones included.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
         base = xdg;
     else if (const auto home = HomeFolder(); !home.empty())
         base = home / ".config";

@@ -6,8 +6,8 @@
 
 namespace velmora {
 
-// $XDG_CONFIG_HOME/Velmora/Velmora, or ~/.config/Velmora/Velmora when that variable is unset,
-// empty or not an absolute path; empty when no home folder is known. Nothing is created.
+// $XDG_CONFIG_HOME/Velmora/Velmora, or ~/.config/Velmora/Velmora when that variable is unset
+// or empty; empty when no home folder is known. Nothing is created.
 std::filesystem::path UserConfigFolder();
 
 } // namespace velmora
