@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "formats/Md2.h"
@@ -33,10 +34,8 @@ std::string Str(int64_t v) {
 
 // A section of `size` bytes at `offset` lies inside the file; an empty one may be anywhere.
 bool Inside(int64_t offset, int64_t size, int64_t fileSize, int64_t& extent) {
-    if (size == 0)
-        return true;
-    if (offset < 0 || size < 0 || offset > fileSize || size > fileSize - offset)
-        return false;
+    if (size == 0) return true;
+    if (offset < 0 || size < 0 || offset > fileSize || size > fileSize - offset) return false;
     extent = std::max(extent, offset + size);
     return true;
 }
@@ -49,8 +48,7 @@ Fault CheckHeader(const TCompleteModel& m, int64_t fileSize, int64_t& extent) {
     if (m.num_skins >= MaxSkins + 1) return {TooManySkins, Str(m.num_skins) + " skins"};
     if (m.num_frames >= MaxFrames + 1) return {TooManyFrames, Str(m.num_frames) + " frames"};
     if (m.num_skins < 0 || m.num_frames < 0 || m.num_xyz < 0 || m.num_xyz > MaxVertices ||
-        m.num_st < 0 || m.num_st > MaxSkinVertices || m.num_tris < 0 ||
-        m.num_tris > MaxTriangles)
+        m.num_st < 0 || m.num_st > MaxSkinVertices || m.num_tris < 0 || m.num_tris > MaxTriangles)
         return Bad("a count is out of range: " + Str(m.num_skins) + " skins, " + Str(m.num_xyz) +
                    " vertices, " + Str(m.num_st) + " skin vertices, " + Str(m.num_tris) +
                    " triangles, " + Str(m.num_frames) + " frames");
@@ -91,7 +89,11 @@ float SkinCoord(int16_t value, int32_t size) {
 }
 
 // Everything but the skin images.
-Fault ReadSections(quake::ByteReader& r, TCompleteModel& m) {
+// Where frame f's bytes are: null when they cannot be had (the caller knows why).
+using FrameSource = std::function<const uint8_t*(int frame)>;
+
+// Everything but the skin images; the frames come from `frameAt`.
+Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& frameAt) {
     r.Seek(m.num_skins ? std::size_t(m.ofs_skins) : 0);
     for (int i = 0; i < m.num_skins; ++i)
         r.Bytes(m.skinNames[std::size_t(i)].data(), 64);
@@ -124,21 +126,23 @@ Fault ReadSections(quake::ByteReader& r, TCompleteModel& m) {
     }
 
     for (int f = 0; f < m.num_frames; ++f) {
-        r.Seek(std::size_t(int64_t(m.ofs_frames) + int64_t(f) * m.framesize));
+        const uint8_t* frame = frameAt(f);
+        if (!frame) throw quake::Truncated{};
+        quake::ByteReader fr(frame, std::size_t(m.framesize));
         float scale[3], translate[3];
         for (float& s : scale)
-            s = r.F32();
+            s = fr.F32();
         for (float& t : translate)
-            t = r.F32();
+            t = fr.F32();
         for (int k = 0; k < 3; ++k)
             if (!std::isfinite(scale[k]) || !std::isfinite(translate[k]) ||
                 !std::isfinite(translate[k] + scale[k] * 255.0f))
                 return Bad("frame " + Str(f) + " has a scale or translation that is not a " +
                            "finite number");
-        r.Bytes(m.frames[std::size_t(f)].name, 16);
+        fr.Bytes(m.frames[std::size_t(f)].name, 16);
         auto& verts = m.frameVerts[std::size_t(f)];
-        const uint8_t* packed = r.Here();
-        r.Skip(4 * std::size_t(m.num_xyz));
+        const uint8_t* packed = fr.Here();
+        fr.Skip(4 * std::size_t(m.num_xyz));
         for (int i = 0; i < m.num_xyz; ++i, packed += 4) {
             // packed[3], the normal index, is derived again when the model is written.
             // Each product and each sum is rounded to float, as the game does it.
@@ -159,8 +163,7 @@ using Palette = std::array<uint8_t, 768>;
 // skin is blank. A file that cannot be read adds its own message (if it has one) and the
 // blank-skin note, with the reason it could not be read.
 bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
-              const ModelFileContext& context, Palette& palette,
-              std::vector<FileNote>& notes) {
+              const ModelFileContext& context, Palette& palette, std::vector<FileNote>& notes) {
     const std::string_view stored = m.SkinName(i);
     auto& pixels = m.skinPixels[std::size_t(i)];
     const std::size_t skinBytes = std::size_t(m.skinwidth) * std::size_t(m.skinheight);
@@ -171,8 +174,7 @@ bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
         FileResult pcx = ReadPcx(image, *path);
         read = pcx.ok;
         reason = pcx.reason;
-        if (!read && !pcx.error.empty())
-            notes.push_back({"Error", pcx.error});
+        if (!read && !pcx.error.empty()) notes.push_back({"Error", pcx.error});
         if (read && image.width == m.skinwidth && image.height == m.skinheight) {
             for (FileNote& note : pcx.notes)
                 notes.push_back(std::move(note));
@@ -197,10 +199,12 @@ bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
 namespace {
 
 // The reader over the first `size` bytes of a file of `fileSize` bytes; every section must lie
-// within both. `owned`, when given, holds those bytes and is released once they are read.
+// within both, the frames too unless `frames` reads them from elsewhere. `owned`, when given,
+// holds those bytes and is released once they are read.
 FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t size,
                         int64_t fileSize, const std::filesystem::path& file,
-                        const ModelFileContext& context, quake::FileBytes* owned) {
+                        const ModelFileContext& context, quake::FileBytes* owned,
+                        const FrameSource* frames = nullptr) {
     if (size < std::size_t(Md2HeaderSize) || fileSize < Md2HeaderSize)
         return FileResult::Malformed(NotMd2, "the file has " + Str(fileSize) +
                                                  " bytes, less than an MD2 header");
@@ -212,12 +216,18 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
     int64_t extent = 0;
     if (Fault fault = CheckHeader(*scratch, fileSize, extent))
         return FileResult::Malformed(fault.message, std::move(fault.detail));
-    if (uint64_t(extent) > size) return FileResult::Malformed(NotMd2, "the file ends early");
+    if (!frames && uint64_t(extent) > size)
+        return FileResult::Malformed(NotMd2, "the file ends early");
 
     ReserveForRead(*scratch);
+    const int64_t ofsFrames = scratch->ofs_frames, frameSize = scratch->framesize;
+    const FrameSource inMemory = [&](int f) -> const uint8_t* {
+        const int64_t at = ofsFrames + int64_t(f) * frameSize;
+        return at + frameSize <= int64_t(size) ? data + at : nullptr;
+    };
     try {
         quake::ByteReader r(data, size);
-        if (Fault fault = ReadSections(r, *scratch))
+        if (Fault fault = ReadSections(r, *scratch, frames ? *frames : inMemory))
             return FileResult::Malformed(fault.message, std::move(fault.detail));
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMd2, "the file ends early");
@@ -236,8 +246,7 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
 
     TakeLoadedModel(dest, *scratch);
     for (int i = 0; i < dest.num_skins; ++i)
-        if (loaded[std::size_t(i)])
-            dest.skinPalettes[std::size_t(i)] = palettes[std::size_t(i)];
+        if (loaded[std::size_t(i)]) dest.skinPalettes[std::size_t(i)] = palettes[std::size_t(i)];
     return result;
 }
 
@@ -258,20 +267,44 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context) {
     ReadOnlyFile in(file);
     if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
-    // Only the part of the file the header's sections use is read.
+    // Only the part of the file the header's sections use is read. The frames, nearly all of
+    // a large file, usually come last: they are then read one at a time, straight into the
+    // model, so the file's bytes are never held beside it.
     const auto fileSize = int64_t(in.Size());
     quake::FileBytes data;
+    bool streamFrames = false;
+    std::vector<uint8_t> frameBuffer;
+    int64_t ofsFrames = 0, frameSize = 0;
     if (fileSize >= Md2HeaderSize) {
         if (!quake::ReadFilePrefix(in, Md2HeaderSize, data)) return ReadFailure(in);
         TCompleteModel header;
         quake::ByteReader r(data.data.get(), data.size);
         ReadHeader(r, header);
         int64_t extent = 0;
-        if (!CheckHeader(header, fileSize, extent) &&
-            !quake::ReadFilePrefix(in, uint64_t(extent), data))
-            return ReadFailure(in);
+        if (!CheckHeader(header, fileSize, extent)) {
+            int64_t head = Md2HeaderSize;
+            Inside(header.ofs_skins, 64 * int64_t(header.num_skins), fileSize, head);
+            Inside(header.ofs_st, 4 * int64_t(header.num_st), fileSize, head);
+            Inside(header.ofs_tris, 12 * int64_t(header.num_tris), fileSize, head);
+            ofsFrames = header.ofs_frames;
+            frameSize = header.framesize;
+            streamFrames = header.num_frames > 0 && ofsFrames >= head;
+            if (!quake::ReadFilePrefix(in, uint64_t(streamFrames ? head : extent), data))
+                return ReadFailure(in);
+        }
     }
-    return ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data);
+    if (!streamFrames)
+        return ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data);
+    frameBuffer.resize(std::size_t(frameSize));
+    const FrameSource fromFile = [&](int f) -> const uint8_t* {
+        const int64_t at = ofsFrames + int64_t(f) * frameSize;
+        return in.ReadAt(uint64_t(at), frameBuffer.data(), frameBuffer.size()) ? frameBuffer.data()
+                                                                               : nullptr;
+    };
+    FileResult result =
+        ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data, &fromFile);
+    if (!result.ok && in.Reason()) return FileResult::SystemError(in.Reason());
+    return result;
 }
 
 FileResult ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
