@@ -14,6 +14,7 @@
 #include "cli/FileMessages.h"
 #include "cli/PngWriter.h"
 #include "formats/ModelFiles.h"
+#include "platform/ReadOnlyFile.h"
 #include "render/CameraAnimation.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
@@ -62,11 +63,12 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+// Anything but a regular file is refused without waiting on it.
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    ReadOnlyFile in(file);
+    if (!in.IsOpen()) return false;
+    bytes.resize(std::size_t(in.Size()));
+    return in.ReadAt(0, bytes.data(), bytes.size());
 }
 
 // The global palette and the lighting table, as the editor has them at start-up. A lighting
