@@ -88,7 +88,6 @@ float SkinCoord(int16_t value, int32_t size) {
     return (value < 0 || value > size) ? 0.0f : float(value);
 }
 
-// Everything but the skin images.
 // Where frame f's bytes are: null when they cannot be had (the caller knows why).
 using FrameSource = std::function<const uint8_t*(int frame)>;
 
