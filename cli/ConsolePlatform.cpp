@@ -1,9 +1,10 @@
 #include "cli/ConsolePlatform.h"
 
+#include "platform/ConfigFolder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 
 namespace velmora::cli {
@@ -66,14 +67,10 @@ std::filesystem::path ConsolePlatform::ProgramFolder() {
     return ec ? std::filesystem::current_path(ec) : exe.parent_path();
 }
 
-// The editor's own folder (organisation and application are both "Velmora"), so that the
-// tool finds the lighting table and key bindings the editor wrote.
+// The editor's own folder, so that the tool finds the palette, lighting table and key
+// bindings the editor and the user put there.
 std::filesystem::path ConsolePlatform::ConfigFolder() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "Velmora" / "Velmora";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config" / "Velmora" / "Velmora";
-    return {};
+    return UserConfigFolder();
 }
 
 } // namespace velmora::cli

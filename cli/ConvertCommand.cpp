@@ -7,10 +7,10 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
-#include "cli/SkinImages.h"
+#include "cli/FileMessages.h"
 #include "cli/MeshConvert.h"
+#include "cli/SkinImages.h"
 #include "formats/ExportCommands.h"
-#include "formats/FileReport.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -163,10 +163,9 @@ int RunConvert(const ConvertOptions& options) {
             std::cerr << "Could not write file: " << file.string() << '\n';
             return ExitFileError;
         }
-    if (!ShowFileResult(WriteModelFile(options.output, *model), platform)) {
-        std::cerr << "Could not save file: " << options.output << '\n';
+    if (!ReportFileResult(WriteModelFile(options.output, *model), platform,
+                          "Could not save file: " + options.output))
         return ExitFileError;
-    }
     return ExitOk;
 }
 

@@ -1,5 +1,6 @@
 // velmora-cli info FILE [--json] [--frames]: what a model file holds.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
-#include "formats/FileReport.h"
+#include "cli/FileMessages.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -19,6 +20,7 @@ struct InfoOptions {
     std::string file;
     bool json = false;
     bool frames = false;
+    std::string basePath; // where the game's relative skin names start
 };
 
 // The four identifier bytes as text; bytes that are not printable show as '?'.
@@ -124,10 +126,12 @@ void PrintText(const std::string& file, const TCompleteModel& m, bool withFrames
 int RunInfo(const InfoOptions& options) {
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!ShowFileResult(ReadModelFile(options.file, *model), platform)) {
-        std::cerr << "Error Loading file: " << options.file << '\n';
+    ModelFileContext context;
+    if (!options.basePath.empty())
+        context.basePath = (std::filesystem::path(options.basePath) / "").string();
+    if (!ReportFileResult(ReadModelFile(options.file, *model, context), platform,
+                          "Error Loading file: " + options.file))
         return ExitFileError;
-    }
     model->BuildSequences();
     if (options.json)
         std::cout << ToJson(*model, options.frames).dump(2) << '\n';
@@ -145,6 +149,9 @@ void AddInfoCommand(CLI::App& app, int& result) {
     cmd->add_flag("--json", options->json, "Print one JSON object");
     cmd->add_flag("--frames", options->frames,
                   "Also print every frame's vertex positions, the triangles and skin vertices");
+    cmd->add_option("--base", options->basePath,
+                    "Game folder the skin names of MD2 files start from (baseq2); skins are "
+                    "looked for beside the model first");
     cmd->callback([options, &result] { result = RunInfo(*options); });
 }
 

@@ -1,5 +1,7 @@
 #include "cli/MeshConvert.h"
 
+#include "cli/FileMessages.h"
+
 #include <iostream>
 #include <memory>
 
@@ -28,9 +30,8 @@ void AddMeshOutputOptions(CLI::App* convert, MeshOutputOptions& options) {
 bool ReadConvertInput(const std::string& file, TCompleteModel& model, Platform& platform,
                       const ModelFileContext& context) {
     if (!IsMeshImportFile(file)) {
-        if (ShowFileResult(ReadModelFile(file, model, context), platform)) return true;
-        std::cerr << "Error Loading file: " << file << '\n';
-        return false;
+        return ReportFileResult(ReadModelFile(file, model, context), platform,
+                                "Error Loading file: " + file);
     }
     // A mesh joins a new document, as Import Append Verts adds it to one.
     auto doc = std::make_unique<TCompleteModel>();

@@ -180,8 +180,9 @@ void StoreMd2Header(TCompleteModel& m, int32_t glCommandCount) {
 FileResult WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
                         const ModelFileContext&) {
     const Md2Encoding enc = EncodeMd2(model);
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes))
-        return FileResult::Failure("Could not write file: " + file.string());
+    std::error_code reason;
+    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes, reason))
+        return FileResult::SystemError(reason, "Could not write file: " + file.string());
     return FileResult::Success();
 }
 
@@ -232,8 +233,9 @@ FileResult WriteMd2(TCompleteModel& model, const std::filesystem::path& file,
         model.SetSkinName(i, Md2SkinNameFor(skinFiles[std::size_t(i)], basePath, file));
     CleanMd2SkinData(model);
     const Md2Encoding enc = EncodeMd2(model, progress);
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes))
-        return FileResult::Failure("Could not write file: " + file.string());
+    std::error_code reason;
+    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes, reason))
+        return FileResult::SystemError(reason, "Could not write file: " + file.string());
     StoreMd2Header(model, enc.glCommandCount);
     return FileResult::Success();
 }

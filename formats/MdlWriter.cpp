@@ -240,8 +240,9 @@ FileResult WriteMdlFile(const TCompleteModel& model, const std::filesystem::path
 FileResult WriteMdl(const TCompleteModel& model, const std::filesystem::path& file,
                     ProgressDisplay* progress) {
     const std::vector<uint8_t> bytes = EncodeMdl(model, progress);
-    if (bytes.empty() || !WriteFileReplacing(file, bytes))
-        return FileResult::Failure("Could not write file: " + file.string());
+    std::error_code reason;
+    if (bytes.empty() || !WriteFileReplacing(file, bytes, reason))
+        return FileResult::SystemError(reason, "Could not write file: " + file.string());
     return FileResult::Success();
 }
 

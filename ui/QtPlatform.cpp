@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "platform/ConfigFolder.h"
+
 namespace velmora {
 
 namespace {
@@ -190,12 +192,14 @@ std::filesystem::path QtPlatform::ProgramFolder() {
     return ToPath(QCoreApplication::applicationDirPath());
 }
 
+// The same folder velmora-cli reads (Qt's application configuration location, computed
+// without Qt so the tool can share it).
 std::filesystem::path QtPlatform::ConfigFolder() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty())
-        return {};
-    QDir().mkpath(dir);
-    return ToPath(dir);
+    const std::filesystem::path dir = UserConfigFolder();
+    if (dir.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
 }
 
 } // namespace velmora

@@ -1,0 +1,78 @@
+#include "platform/ReadOnlyFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+
+namespace {
+
+class FileErrors : public std::error_category {
+public:
+    const char* name() const noexcept override { return "velmora.file"; }
+    std::string message(int) const override { return "Not a regular file"; }
+};
+
+} // namespace
+
+std::error_code NotARegularFile() {
+    static const FileErrors category;
+    return {1, category};
+}
+
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& file) {
+    // O_NONBLOCK: opening a pipe with no writer must not wait for one. Whatever was opened is
+    // looked at through the descriptor, so it cannot change between the check and the reads.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason_ = std::error_code(errno, std::system_category());
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        reason_ = std::error_code(errno, std::system_category());
+        ::close(fd);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason_ = S_ISDIR(st.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                      : NotARegularFile();
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = uint64_t(st.st_size);
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool ReadOnlyFile::ReadAt(uint64_t offset, void* out, std::size_t count) {
+    if (fd_ < 0) return false;
+    auto* dst = static_cast<char*>(out);
+    while (count > 0) {
+        const ssize_t got = ::pread(fd_, dst, count, off_t(offset));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason_ = std::error_code(errno, std::system_category());
+            return false;
+        }
+        if (got == 0) return false;
+        dst += got;
+        offset += uint64_t(got);
+        count -= std::size_t(got);
+    }
+    return true;
+}
+
+bool ReadOnlyFile::Read(void* out, std::size_t count) {
+    if (!ReadAt(pos_, out, count)) return false;
+    pos_ += count;
+    return true;
+}
+
+} // namespace velmora
