@@ -1,5 +1,7 @@
 #include "formats/ImportMesh.h"
 
+#include "platform/ReadOnlyFile.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -94,20 +96,13 @@ bool ReadImportFile(const std::filesystem::path& file, std::vector<uint8_t>& byt
         return false;
     };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return fail("Could not open file " + file.string(), -1);
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return fail("Could not open file " + file.string(), -1);
-    if (size == 0) return fail("The file is empty: " + file.string(), -2);
-    if (size > MaxImportFileBytes)
-        return fail("The file is larger than 64 MiB: " + file.string(), -2);
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return fail("Could not open file " + file.string(), -1);
-    bytes.resize(std::size_t(size));
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed || got != bytes.size()) return fail("Could not read file " + file.string(), -1);
+    if (!ReadWholeFile(file, MaxImportFileBytes, bytes, &ec)) {
+        if (ec == std::errc::file_too_large)
+            return fail("The file is larger than 64 MiB: " + file.string(), -2);
+        return fail("Could not open file " + file.string() + ": " + ec.message(), -1);
+    }
+    if (bytes.empty())
+        return fail("The file is empty: " + file.string(), -2);
     return true;
 }
 

@@ -75,4 +75,23 @@ bool ReadOnlyFile::Read(void* out, std::size_t count) {
     return true;
 }
 
+bool ReadWholeFile(const std::filesystem::path& file, uint64_t maxBytes,
+                   std::vector<uint8_t>& bytes, std::error_code* reason) {
+    ReadOnlyFile in(file);
+    const auto fail = [&](std::error_code ec) {
+        if (reason)
+            *reason = ec;
+        return false;
+    };
+    if (!in.IsOpen())
+        return fail(in.Reason());
+    if (in.Size() > maxBytes)
+        return fail(std::make_error_code(std::errc::file_too_large));
+    std::vector<uint8_t> read(static_cast<std::size_t>(in.Size()));
+    if (!read.empty() && !in.ReadAt(0, read.data(), read.size()))
+        return fail(in.Reason() ? in.Reason() : std::make_error_code(std::errc::io_error));
+    bytes = std::move(read);
+    return true;
+}
+
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace velmora {
 
@@ -38,5 +39,10 @@ private:
     uint64_t pos_ = 0;
     std::error_code reason_;
 };
+
+// The whole of a regular file of at most `maxBytes`, opened without blocking; false with the
+// reason (a folder, a pipe, too large, unreadable) otherwise.
+bool ReadWholeFile(const std::filesystem::path& file, uint64_t maxBytes,
+                   std::vector<uint8_t>& bytes, std::error_code* reason = nullptr);
 
 } // namespace velmora

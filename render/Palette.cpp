@@ -258,17 +258,11 @@ bool LoadGlobalPalette(Platform& platform, const std::string& palFile) {
 namespace {
 
 bool ReadLightingFile(const std::filesystem::path& path, ShadeTable& table) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
     // Only a file of the table's exact size can belong to a palette; anything else is stale.
-    if (std::filesystem::file_size(path, ec) != table.size() || ec)
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, table.size(), bytes) || bytes.size() != table.size())
         return false;
-    std::ifstream in(path, std::ios::binary);
-    ShadeTable read;
-    if (!in.read(reinterpret_cast<char*>(read.data()), std::streamsize(read.size())))
-        return false;
-    table = read;
+    std::copy(bytes.begin(), bytes.end(), table.begin());
     return true;
 }
 
