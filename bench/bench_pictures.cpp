@@ -102,8 +102,8 @@ template <class Fill> void FillScreen(benchmark::State& state, Fill fill) {
         const float W = float(kWidth), H = float(kHeight);
         ScreenVertex a{0, 0, 0, 0, z, 1 << 29}, b{1024, 0, W, 0, z, 1 << 30},
             c{1024, 1024, W, H, z, 1 << 28}, d{0, 1024, 0, H, z, 1 << 29};
-        fill(*scene.surface, &a, &b, &c, scene.skin.data());
-        fill(*scene.surface, &a, &c, &d, scene.skin.data());
+        fill(*scene.surface, &a, &b, &c, scene.skin.data(), RowBand{});
+        fill(*scene.surface, &a, &c, &d, scene.skin.data(), RowBand{});
         benchmark::DoNotOptimize(scene.surface->pixels);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);

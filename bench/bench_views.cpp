@@ -1,17 +1,19 @@
-// Speed of the pane renderers on a 1920 x 1080 surface: the camera pane in each render mode
-// and one orthographic pane, for a generated model of 2000 triangles and about 1000 vertices.
-// Each figure is also given as a multiple of clearing the same surface and depth buffer, the
-// least any render must do.
+// Speed of the pane renderers on a 1920 x 1080 surface: the camera pane in each render mode,
+// the textured Gouraud one in bands on 1, 2, 4 and all threads, and one orthographic pane, for a
+// generated model of 2000 triangles and about 1000 vertices. Each figure is also given as a
+// multiple of clearing the same surface and depth buffer, the least any render must do.
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "platform/WorkerPool.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
 #include "render/OrthoView.h"
@@ -135,9 +137,9 @@ template <typename Render> void Measure(benchmark::State& state, Render render) 
     const double median = runs[runs.size() / 2];
     // How much of the pane the render covered, to turn times into per-pixel costs.
     const uint8_t background = f.surface.pixels[std::size_t(f.surface.pitch) * 2 + 2];
-    state.counters["drawn_px"] = double(std::count_if(
-        f.surface.pixels, f.surface.pixels + f.surface.PixelBytes(),
-        [&](uint8_t p) { return p != background; }));
+    state.counters["drawn_px"] =
+        double(std::count_if(f.surface.pixels, f.surface.pixels + f.surface.PixelBytes(),
+                             [&](uint8_t p) { return p != background; }));
     state.counters["median_ms"] = median * 1e3;
     state.counters["x_floor"] = median / f.FloorSeconds();
 }
@@ -162,6 +164,52 @@ void BM_CameraPane(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CameraPane)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The textured Gouraud camera pane drawn in bands on a pool of 1, 2 and all cores' threads
+// (one band on a single thread). The core counts a run may use depend on its affinity:
+// run under `taskset -c 0-1` or `taskset -c 0-3` for the 2- and 4-core figures.
+void BM_CameraPaneBanded(benchmark::State& state) {
+    const int threads =
+        int(state.range(0)) > 0 ? int(state.range(0)) : WorkerPool::AvailableCores();
+    static std::unique_ptr<WorkerPool> pool;
+    if (!pool || pool->Size() != threads) pool = std::make_unique<WorkerPool>(threads);
+    state.SetLabel("textured-gouraud, " + std::to_string(threads) + " threads, " +
+                   std::to_string(CameraPaneBands(Shared().surface, *pool)) + " bands");
+    Measure(state, [](Fixture& f) {
+        ViewMenus menus;
+        menus.mode3D = RenderMode::TexturedGouraud;
+        const RenderOptions options = GatherRenderOptions(menus, f.view);
+        CameraScene scene;
+        scene.view = &f.view;
+        static ProjectedVertices projected;
+        RenderCameraPane(f.surface, *f.model, options, f.scheme, scene, projected, *pool);
+    });
+}
+// 0: every core the process may run on.
+BENCHMARK(BM_CameraPaneBanded)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same bands drawn one after another on the calling thread: what banding itself costs.
+void BM_CameraPaneBandsInTurn(benchmark::State& state) {
+    const int bands = int(state.range(0));
+    state.SetLabel("textured-gouraud, " + std::to_string(bands) + " bands on one thread");
+    Measure(state, [bands](Fixture& f) {
+        ViewMenus menus;
+        menus.mode3D = RenderMode::TexturedGouraud;
+        const RenderOptions options = GatherRenderOptions(menus, f.view);
+        CameraScene scene;
+        scene.view = &f.view;
+        static ProjectedVertices projected;
+        RenderCameraPane(f.surface, *f.model, options, f.scheme, scene, projected, nullptr, bands);
+    });
+}
+BENCHMARK(BM_CameraPaneBandsInTurn)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OrthoPane(benchmark::State& state) {
     Measure(state, [](Fixture& f) {

@@ -1,12 +1,12 @@
 #include "cli/ConsolePlatform.h"
 
+#include "platform/ConfigFolder.h"
+#include "platform/SystemFiles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
-
-#include "platform/SystemFiles.h"
 
 namespace velmora::cli {
 
@@ -68,17 +68,10 @@ std::filesystem::path ConsolePlatform::ProgramFolder() {
     return folder.empty() ? std::filesystem::current_path(ec) : folder;
 }
 
-// The editor's own folder (organisation and application are both "Velmora"), so that the
-// tool finds the lighting table and key bindings the editor wrote.
+// The editor's own folder, so that the tool finds the palette, lighting table and key
+// bindings the editor and the user put there.
 std::filesystem::path ConsolePlatform::ConfigFolder() {
-#ifdef _WIN32
-    return WindowsConfigFolder();
-#endif
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "Velmora" / "Velmora";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config" / "Velmora" / "Velmora";
-    return {};
+    return UserConfigFolder();
 }
 
 } // namespace velmora::cli

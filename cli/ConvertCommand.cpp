@@ -7,9 +7,10 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
+#include "cli/FileMessages.h"
+#include "cli/MeshConvert.h"
 #include "cli/SkinImages.h"
 #include "formats/ExportCommands.h"
-#include "formats/FileReport.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -23,6 +24,7 @@ struct ConvertOptions {
     std::vector<std::string> skinImages; // "N=FILE.pcx"
     std::string basePath;                // where the game's relative skin names start
     bool strict = false;
+    MeshOutputOptions mesh;
 };
 
 // "N=VALUE": the skin number N (-1 when it is not a number) and VALUE.
@@ -131,8 +133,10 @@ bool ConfirmOnConsole(const ConvertOptions& options, const TCompleteModel& model
 }
 
 int RunConvert(const ConvertOptions& options) {
+    if (!CheckMeshOptions(options.output, options.mesh))
+        return ExitUsage;
     const ModelFileFormat* target = FindModelFileFormat(options.output);
-    if (!target || !target->write) {
+    if (!IsMeshOutput(options.output) && (!target || !target->write)) {
         std::cerr << "Cannot write files of this kind: " << options.output << '\n';
         return ExitUsage;
     }
@@ -141,10 +145,10 @@ int RunConvert(const ConvertOptions& options) {
     ModelFileContext context;
     if (!options.basePath.empty())
         context.basePath = (std::filesystem::path(options.basePath) / "").string();
-    if (!ShowFileResult(ReadModelFile(options.input, *model, context), platform)) {
-        std::cerr << "Error Loading file: " << options.input << '\n';
+    if (!ReadConvertInput(options.input, *model, platform, context))
         return ExitFileError;
-    }
+    if (IsMeshOutput(options.output))
+        return WriteMeshOutput(*model, options.output, options.mesh);
     if (!ApplySkinNames(options.skins, *model))
         return ExitUsage;
     if (const int status = ApplySkinImages(options.skinImages, *model, platform))
@@ -159,10 +163,9 @@ int RunConvert(const ConvertOptions& options) {
             std::cerr << "Could not write file: " << file.string() << '\n';
             return ExitFileError;
         }
-    if (!ShowFileResult(WriteModelFile(options.output, *model), platform)) {
-        std::cerr << "Could not save file: " << options.output << '\n';
+    if (!ReportFileResult(WriteModelFile(options.output, *model), platform,
+                          "Could not save file: " + options.output))
         return ExitFileError;
-    }
     return ExitOk;
 }
 
@@ -172,8 +175,12 @@ void AddConvertCommand(CLI::App& app, int& result) {
         "convert", "Read a model file and write it in the format OUT's extension names.\n"
                    "Exit status: 0 success, 1 a file cannot be read or written, 2 wrong usage\n"
                    "(including an output extension no writer handles).");
-    cmd->add_option("IN", options->input, "Model file to read (.aqm, .md2, .mdl)")->required();
-    cmd->add_option("OUT", options->output, "File to write (.aqm, .md2, .mdl)")->required();
+    cmd->add_option("IN", options->input,
+                    "Model file to read (.aqm, .md2, .mdl), or a mesh (.asc, .3ds, .sqf, .lwo) "
+                    "appended to a new document")
+        ->required();
+    cmd->add_option("OUT", options->output, "File to write (.aqm, .md2, .mdl, .asc, .3ds)")
+        ->required();
     cmd->add_option("--skin", options->skins,
                     "N=NAME: store NAME as the name of skin N (from 0) in the written file; "
                     "may be given several times");
@@ -186,6 +193,7 @@ void AddConvertCommand(CLI::App& app, int& result) {
     cmd->add_flag("--strict", options->strict,
                   "Treat the export's warnings and questions (no frames, no skins, too many "
                   "frames for the game, ...) as failures: exit 1 and write nothing");
+    AddMeshOutputOptions(cmd, options->mesh);
     cmd->callback([options, &result] { result = RunConvert(*options); });
 }
 

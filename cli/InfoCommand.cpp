@@ -1,5 +1,6 @@
 // velmora-cli info FILE [--json] [--frames]: what a model file holds.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
-#include "formats/FileReport.h"
+#include "cli/FileMessages.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -19,6 +20,7 @@ struct InfoOptions {
     std::string file;
     bool json = false;
     bool frames = false;
+    std::string basePath; // where the game's relative skin names start
 };
 
 // The four identifier bytes as text; bytes that are not printable show as '?'.
@@ -58,6 +60,12 @@ nlohmann::ordered_json ToJson(const TCompleteModel& m, bool withFrames) {
     auto& skins = j["skins"] = nlohmann::ordered_json::array();
     for (int s = 0; s < m.num_skins; ++s)
         skins.push_back(Printable(m.SkinName(s)));
+    auto& sequences = j["sequences"] = nlohmann::ordered_json::array();
+    for (int s = 0; s < m.seqCount; ++s) {
+        const AnimSequence& q = m.sequences[std::size_t(s)];
+        sequences.push_back(
+            {{"name", Printable(FixedName(q.name))}, {"first", q.firstFrame}, {"last", q.lastFrame}});
+    }
     if (withFrames) {
         auto& positions = j["positions"] = nlohmann::ordered_json::array();
         for (int f = 0; f < m.num_frames; ++f) {
@@ -98,6 +106,12 @@ void PrintText(const std::string& file, const TCompleteModel& m, bool withFrames
             for (const auto& v : m.frameVerts[std::size_t(f)])
                 std::cout << "    " << v.x << ' ' << v.y << ' ' << v.z << '\n';
     }
+    std::cout << "sequences:\n";
+    for (int s = 0; s < m.seqCount; ++s) {
+        const AnimSequence& q = m.sequences[std::size_t(s)];
+        std::cout << "  " << Printable(FixedName(q.name)) << "  " << q.firstFrame << " ... "
+                  << q.lastFrame << '\n';
+    }
     if (withFrames) {
         std::cout << "tris:\n";
         for (const auto& t : m.tris)
@@ -112,10 +126,13 @@ void PrintText(const std::string& file, const TCompleteModel& m, bool withFrames
 int RunInfo(const InfoOptions& options) {
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!ShowFileResult(ReadModelFile(options.file, *model), platform)) {
-        std::cerr << "Error Loading file: " << options.file << '\n';
+    ModelFileContext context;
+    if (!options.basePath.empty())
+        context.basePath = (std::filesystem::path(options.basePath) / "").string();
+    if (!ReportFileResult(ReadModelFile(options.file, *model, context), platform,
+                          "Error Loading file: " + options.file))
         return ExitFileError;
-    }
+    model->BuildSequences();
     if (options.json)
         std::cout << ToJson(*model, options.frames).dump(2) << '\n';
     else
@@ -132,6 +149,9 @@ void AddInfoCommand(CLI::App& app, int& result) {
     cmd->add_flag("--json", options->json, "Print one JSON object");
     cmd->add_flag("--frames", options->frames,
                   "Also print every frame's vertex positions, the triangles and skin vertices");
+    cmd->add_option("--base", options->basePath,
+                    "Game folder the skin names of MD2 files start from (baseq2); skins are "
+                    "looked for beside the model first");
     cmd->callback([options, &result] { result = RunInfo(*options); });
 }
 

@@ -2,7 +2,6 @@
 // game's colormap.pcx) or copies a 768-byte palette file, so that the editor can be switched
 // to a game's colours in one step.
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -10,9 +9,10 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
-#include "platform/SafeFile.h"
 #include "cli/ConsolePlatform.h"
 #include "formats/FileReport.h"
+#include "platform/ReadOnlyFile.h"
+#include "platform/SafeFile.h"
 #include "render/ImageFiles.h"
 #include "render/Palette.h"
 #include "render/Surface.h"
@@ -26,27 +26,36 @@ struct PaletteOptions {
     std::string output;
 };
 
-std::optional<std::vector<uint8_t>> ReadAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+// The whole file; anything but a regular file is refused without waiting on it.
+std::optional<std::vector<uint8_t>> ReadAll(const std::string& file, std::error_code& reason) {
+    ReadOnlyFile in(file);
+    std::vector<uint8_t> bytes;
+    if (in.IsOpen()) {
+        bytes.resize(std::size_t(in.Size()));
+        if (in.ReadAt(0, bytes.data(), bytes.size())) return bytes;
+    }
+    reason = in.Reason();
+    return std::nullopt;
 }
 
-bool WritePalette(const std::filesystem::path& file, const Palette& palette) {
+bool WritePalette(const std::filesystem::path& file, const Palette& palette,
+                  std::error_code& reason) {
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    return WriteFileReplacing(file, std::span<const uint8_t>(palette.data(), palette.size()));
+    return WriteFileReplacing(file, std::span<const uint8_t>(palette.data(), palette.size()),
+                              reason);
+}
+
+std::string Reason(const std::error_code& reason) {
+    return reason ? "\n" + reason.message() : std::string();
 }
 
 int RunPalette(const PaletteOptions& options) {
-    const auto bytes = ReadAll(options.source);
+    std::error_code reason;
+    const auto bytes = ReadAll(options.source, reason);
     if (!bytes) {
-        std::cerr << "Could not read " << options.source << '\n';
+        std::cerr << "Could not read " << options.source << Reason(reason) << '\n';
         return ExitFileError;
     }
     Palette palette{};
@@ -59,7 +68,8 @@ int RunPalette(const PaletteOptions& options) {
         const FileResult read = ReadPCX(*surface, options.source);
         if (!ShowFileResult(read, platform)) {
             if (read.error.empty())
-                std::cerr << "Could not read the PCX file " << options.source << '\n';
+                std::cerr << WithReason("Could not read the PCX file " + options.source, read)
+                          << '\n';
             return ExitFileError;
         }
         const std::size_t tail = 769;
@@ -72,8 +82,8 @@ int RunPalette(const PaletteOptions& options) {
         std::cerr << "Not an 8-bit PCX file or a 768-byte palette: " << options.source << '\n';
         return ExitFileError;
     }
-    if (!WritePalette(options.output, palette)) {
-        std::cerr << "Could not write " << options.output << '\n';
+    if (!WritePalette(options.output, palette, reason)) {
+        std::cerr << "Could not write " << options.output << Reason(reason) << '\n';
         return ExitFileError;
     }
     return ExitOk;

@@ -11,9 +11,10 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
+#include "cli/FileMessages.h"
 #include "cli/PngWriter.h"
-#include "formats/FileReport.h"
 #include "formats/ModelFiles.h"
+#include "platform/ReadOnlyFile.h"
 #include "render/CameraAnimation.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
@@ -34,6 +35,7 @@ struct ViewOptions {
     std::string size;
     std::string normals = "none";
     std::string palette;
+    std::string basePath; // where the game's relative skin names start
     double yaw = 5.1, pitch = 1.8, distance = 80, focal = 200;
     bool grid = false, origin = false, ticks = false, backfaces = false, png = false;
     int skin = 0;
@@ -61,11 +63,12 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+// Anything but a regular file is refused without waiting on it.
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    ReadOnlyFile in(file);
+    if (!in.IsOpen()) return false;
+    bytes.resize(std::size_t(in.Size()));
+    return in.ReadAt(0, bytes.data(), bytes.size());
 }
 
 // The global palette and the lighting table, as the editor has them at start-up. A lighting
@@ -135,14 +138,13 @@ bool WriteImage(const TDIBitmap8& surface, const std::filesystem::path& file, bo
     return png ? WritePNG(surface, file) : WriteBMP(surface, file);
 }
 
-bool LoadModel(ConsolePlatform& platform, const std::string& file, TCompleteModel& model) {
+bool LoadModel(ConsolePlatform& platform, const std::string& file, const std::string& basePath,
+               TCompleteModel& model) {
     ModelFileContext context;
     context.defaultPalette = &GlobalPalette();
-    if (!ShowFileResult(ReadModelFile(file, model, context), platform)) {
-        std::cerr << "Error Loading file: " << file << '\n';
-        return false;
-    }
-    return true;
+    if (!basePath.empty()) context.basePath = (std::filesystem::path(basePath) / "").string();
+    return ReportFileResult(ReadModelFile(file, model, context), platform,
+                            "Error Loading file: " + file);
 }
 
 void PrepareSurface(TDIBitmap8& surface, const TCompleteModel& model, const ShadeTable& shades,
@@ -168,7 +170,7 @@ int RunRender(const RenderArgs& args) {
     }
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!LoadModel(platform, args.model, *model)) return ExitFileError;
+    if (!LoadModel(platform, args.model, args.view.basePath, *model)) return ExitFileError;
     if (args.frame < 0 || args.frame >= std::max(1, model->num_frames)) {
         std::cerr << "--frame must be between 0 and " << model->num_frames - 1 << '\n';
         return ExitUsage;
@@ -212,7 +214,7 @@ int RunRenderAnim(const AnimArgs& args) {
     }
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!LoadModel(platform, args.model, *model)) return ExitFileError;
+    if (!LoadModel(platform, args.model, args.view.basePath, *model)) return ExitFileError;
     ShadeTable shades{};
     if (!LoadTables(platform, args.view.palette, shades)) return ExitFileError;
 
@@ -266,6 +268,9 @@ void AddViewOptions(CLI::App* cmd, ViewOptions& v) {
     cmd->add_option("--palette", v.palette,
                     "768-byte palette file to draw through instead of the default");
     cmd->add_flag("--png", v.png, "Write PNG instead of BMP");
+    cmd->add_option("--base", v.basePath,
+                    "Game folder the skin names of MD2 files start from (baseq2); skins are "
+                    "looked for beside the model first");
 }
 
 void AddRenderCommands(CLI::App& app, int& result) {

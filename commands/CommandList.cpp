@@ -1,5 +1,7 @@
 #include "commands/CommandList.h"
 
+#include "platform/ReadOnlyFile.h"
+
 #include <algorithm>
 #include <fstream>
 #include <system_error>
@@ -134,15 +136,8 @@ int CommandList::Save(const std::filesystem::path& path) const {
 }
 
 int CommandList::Load(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return 0;
-    const std::uintmax_t length = std::filesystem::file_size(path, ec);
-    if (ec || length > MaxFileSize) return 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.size() > MaxFileSize) return 0;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, MaxFileSize, bytes)) return 0;
     LoadBytes(bytes);
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/BoneOps.h"
+#include "editor/Playback.h"
 #include "editor/Selection.h"
 
 namespace velmora {
@@ -14,6 +16,16 @@ Application::Application(Platform& p) : platform(p) {
     mainUndo.maxSize = skinUndo.maxSize = 1 << 30;
     notifier.Connect(Notification::DocumentReplaced, [this] { ClearAllUndo(); });
     notifier.Connect(Notification::SelectionChanged, [this] { SyncSkinSelection(*this); });
+    // Playback ends before anything edits or stores the document; the window then only
+    // releases its button and timer.
+    notifier.Connect(Notification::StopPlayback, [this] { StopPlayback(*this); });
+    notifier.Connect(Notification::DocumentReplaced, [this] {
+        if (editor.toolState == ToolState::BuildFaceSecond ||
+            editor.toolState == ToolState::BuildFaceThird)
+            editor.toolState = ToolState::BuildFaceStart;
+        playback.from = 0;
+        playback.to = std::max(Model().num_frames - 1, 0);
+    });
 }
 
 void Application::ClearAllUndo() {

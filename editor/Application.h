@@ -4,6 +4,7 @@
 // reached through it, so a test builds a fresh one per case.
 
 #include "editor/EditorState.h"
+#include "editor/Playback.h"
 #include "formats/DocumentCommands.h"
 #include "formats/DocumentState.h"
 #include "formats/ExportCommands.h"
@@ -30,6 +31,10 @@ public:
     ExportCommands exports{document, commands, platform, notifier};  // "&Export to MD2...", ...
     ViewState view;           // centre, zoom, camera, redraw flags
     EditorState editor;
+    PlaybackState playback;   // "Animate", "I", "FPS" and the play range
+    // The select mode of the last "&Copy Selected"; the clipboard model is the document state's.
+    SelectMode clipboardMode = SelectMode::Vertices;
+    bool clipboardFilled = false;
     // The camera pane's projected vertices of the last render (the window renders into it).
     ProjectedVertices projected;
 

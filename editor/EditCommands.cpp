@@ -20,12 +20,28 @@ int StepBack(Application& app, UndoList& list) {
     TCompleteModel& m = app.Model();
     if (app.CurrentFrame() >= 0 && app.CurrentFrame() < m.num_frames)
         m.StoreWorkingVerts(app.CurrentFrame());
+    const int frames = m.num_frames, verts = m.num_xyz, tris = m.num_tris, st = m.num_st;
     list.StepBack();
+    // Build Face corners and skin-editor records index what a snapshot step may have renumbered.
+    if (m.num_xyz != verts && (app.editor.toolState == ToolState::BuildFaceSecond ||
+                               app.editor.toolState == ToolState::BuildFaceThird))
+        app.editor.toolState = ToolState::BuildFaceStart;
+    if (&list == &app.mainUndo || &list == &app.mainRedo)
+        if (m.num_tris != tris || m.num_st != st) {
+            app.skinUndo.ClearAll();
+            app.skinRedo.ClearAll();
+            app.notifier.Post(Notification::ReloadSkin);
+        }
     // A snapshot step may have taken frames away.
     app.ShowCurrentFrame();
     app.UpdateNormals();
     app.SetModified();
     app.notifier.Post(Notification::RefreshFrameLabels);
+    if (m.num_frames != frames) {
+        m.BuildSequences();
+        app.notifier.Post(Notification::FrameCountChanged);
+        app.notifier.Post(Notification::AnimationsChanged);
+    }
     app.notifier.Post(Notification::SelectionChanged);
     app.notifier.Post(Notification::RepaintViews);
     return 1;

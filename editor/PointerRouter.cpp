@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "editor/Application.h"
+#include "editor/BoneOps.h"
+#include "editor/MeshCommands.h"
 #include "editor/Selection.h"
 #include "editor/Transform.h"
 #include "render/OrthoView.h"
@@ -141,11 +143,26 @@ RouterResult PointerRouter::Press(const PointerEvent& ev) {
     }
 
     SetAnchor(ev.x, ev.y, before);
+    if (e.toolState == ToolState::CreateBone && e.dragView != ViewPane::CameraView) {
+        CreateBone(app_.Model().bones, e.anchor);
+        RepaintAll();
+    } else if (e.toolState == ToolState::AssignBone && e.dragView != ViewPane::CameraView) {
+        AttachSelected(app_.Model().bones,
+                       PickBone(app_.Model().bones, e.anchor, BoneAxesOf(e.dragView)));
+        RepaintAll();
+    }
+    if (e.toolState == ToolState::BuildFaceStart || e.toolState == ToolState::BuildFaceSecond ||
+        e.toolState == ToolState::BuildFaceThird) {
+        const PaneRect rect = lay.Rect(e.dragView);
+        BuildFacePress(app_, e.dragView, ev.x - rect.x, ev.y - rect.y, ev.button == ButtonRight);
+    }
 
     if (IsTransformDrag(e.toolState) || e.toolState == ToolState::AssignBone) {
         if (ev.modifiers & ModAlt)
             e.toolState = ToolState::ClickDeselect;
-        else if ((ev.modifiers & ModCtrl) || !AnythingSelected(app_.Model(), e.selectMode))
+        else if ((ev.modifiers & ModCtrl) ||
+                 !(e.selectMode == SelectMode::Bones ? AnyBoneSelected(app_.Model().bones)
+                                                     : AnythingSelected(app_.Model(), e.selectMode)))
             e.toolState = ToolState::ClickSelect;
     }
     if (IsTransformDrag(e.toolState))
@@ -322,6 +339,32 @@ RouterResult PointerRouter::Release(const PointerEvent& ev) {
     if (!Dragging() || ev.button != startButton_)
         return r; // a joined button let go, or a release without its press
     startButton_ = 0;
+
+    // Bones mode: clicks and boxes set the bones' own flags, with no undo step.
+    if (e.selectMode == SelectMode::Bones && IsSelectState(e.toolState)) {
+        if (e.dragView != ViewPane::CameraView) {
+            const uint8_t value =
+                e.toolState == ToolState::ClickSelect || e.toolState == ToolState::BoxSelect;
+            e.release = PointerToModel(e.dragView, ev.x, ev.y, e.anchor);
+            TBoneList& bones = app_.Model().bones;
+            const BoneAxes axes = BoneAxesOf(e.dragView);
+            if (e.toolState == ToolState::ClickSelect || e.toolState == ToolState::ClickDeselect) {
+                SetSelectedNear(bones, e.release, axes, value);
+            } else {
+                Vector3 lo, hi;
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(e.anchor[k], e.release[k]);
+                    hi[k] = std::max(e.anchor[k], e.release[k]);
+                }
+                SetSelectedInBox(bones, lo, hi, axes, value);
+            }
+        }
+        e.toolState = ToolState::Idle;
+        r.cursor = ChooseCursor(ev.modifiers);
+        RefreshReadouts(ev, r);
+        RepaintAll();
+        return r;
+    }
 
     switch (e.toolState) {
     case ToolState::ClickSelect:

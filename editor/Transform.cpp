@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "editor/Application.h"
+#include "editor/BoneOps.h"
 #include "editor/Selection.h"
 #include "undo/SnapshotUndoNodes.h"
 #include "undo/TransformUndoNodes.h"
@@ -79,8 +80,47 @@ void BeginTransformDrag(Application& app) {
     e.accumulator = e.toolState == ToolState::ScaleDrag ? Vector3{1, 1, 1} : Vector3{0, 0, 0};
 }
 
+namespace {
+// Bones mode: Move shifts the selected bones' rest positions, Rotate turns them about the pane's
+// axis in the current frame; both pose the hierarchy again. Neither records an undo step.
+bool BoneDragStep(Application& app, int dx, int dy) {
+    EditorState& e = app.editor;
+    TBoneList& bones = app.Model().bones;
+    if (e.dragView == ViewPane::CameraView || !AnyBoneSelected(bones))
+        return false;
+    const int frame = std::max(app.CurrentFrame(), 0);
+    if (e.toolState == ToolState::MoveDrag) {
+        const double zoom = app.view.zoom;
+        const Vector3 screen{e.restrictX ? float(dx / zoom) : 0.0f,
+                             e.restrictY ? float(dy / zoom) : 0.0f, 0.0f};
+        const Vector3 d = e.axisMatrix.Transform(screen);
+        ForEachSelectedBone(bones, [&](TBone& b) { b.basePosition = b.basePosition + d; });
+    } else if (e.toolState == ToolState::RotateDrag) {
+        const int h = PaneHeight(app);
+        if (h <= 0 || dy == 0)
+            return false;
+        const double theta = 2.0 * dy / h;
+        const std::size_t axis = e.dragView == ViewPane::XYView   ? 0
+                                 : e.dragView == ViewPane::XZView ? 1
+                                                                  : 2;
+        ForEachSelectedBone(bones, [&](TBone& b) {
+            auto& angles = b.rotation[axis];
+            if (angles.size() <= std::size_t(frame))
+                angles.resize(std::size_t(frame) + 1, 0.0f);
+            angles[std::size_t(frame)] = float(angles[std::size_t(frame)] + theta);
+        });
+    } else {
+        return false;
+    }
+    PoseBones(bones, frame);
+    return true;
+}
+} // namespace
+
 bool TransformDragStep(Application& app, int dx, int dy) {
     EditorState& e = app.editor;
+    if (e.selectMode == SelectMode::Bones)
+        return BoneDragStep(app, dx, dy);
     if (!TransformsApply(app))
         return false;
     TCompleteModel& m = app.Model();

@@ -1,14 +1,18 @@
 #include "formats/Aqm.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
+#include "formats/ModelFiles.h"
 #include "formats/QuakeIo.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/SafeFile.h"
 
 namespace velmora {
@@ -119,25 +123,34 @@ bool WriteSections(std::ostream& out, const TCompleteModel& m) {
 
 // ---- reading ------------------------------------------------------------------------------
 
-// Reads exact byte counts from the stream, each walked by a byte reader; a short read throws
-// quake::Truncated, caught once by ReadAqm.
-class ChunkReader {
+// Reads exact byte counts from a source, each walked by a byte reader; a short read throws
+// quake::Truncated, caught once by the reader.
+template <class Source> class ChunkReader {
 public:
-    explicit ChunkReader(std::istream& in) : in_(in) {}
+    explicit ChunkReader(Source& in) : in_(in) {}
 
     quake::ByteReader Fill(std::size_t n) {
         buf_.resize(n);
-        if (n) {
-            in_.read(reinterpret_cast<char*>(buf_.data()), std::streamsize(n));
-            if (std::size_t(in_.gcount()) != n)
-                throw quake::Truncated{};
-        }
+        if (n && !in_.Read(buf_.data(), n)) throw quake::Truncated{};
         return quake::ByteReader(buf_.data(), n);
     }
 
 private:
-    std::istream& in_;
+    Source& in_;
     std::vector<uint8_t> buf_;
+};
+
+// A stream as a source, from where it stands.
+class StreamSource {
+public:
+    explicit StreamSource(std::istream& in) : in_(in) {}
+    bool Read(void* out, std::size_t n) {
+        in_.read(static_cast<char*>(out), std::streamsize(n));
+        return std::size_t(in_.gcount()) == n;
+    }
+
+private:
+    std::istream& in_;
 };
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
@@ -167,85 +180,93 @@ int64_t SizeFor(const TCompleteModel& m, bool palettes) {
 int64_t AqmFileSize(const TCompleteModel& model) { return SizeFor(model, true); }
 
 FileResult WriteAqm(const TCompleteModel& model, const std::filesystem::path& name) {
-    if (!WriteFileReplacing(name,
-                            [&model](std::ostream& out) { return WriteSections(out, model); }))
-        return FileResult::Failure();
+    std::error_code reason;
+    if (!WriteFileReplacing(
+            name, [&model](std::ostream& out) { return WriteSections(out, model); }, reason))
+        return FileResult::SystemError(reason);
     return FileResult::Success();
-}
-
-FileResult ReadAqm(TCompleteModel& dest, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return FileResult::Failure();
-    return ReadAqm(dest, in);
 }
 
 namespace {
 
-bool ReadAqmStream(TCompleteModel& dest, std::istream& in) {
-    // The length of what is left, so every promised size can be checked before allocating.
-    const std::istream::pos_type start = in.tellg();
-    in.seekg(0, std::ios::end);
-    const std::istream::pos_type end = in.tellg();
-    in.seekg(start);
-    if (start < 0 || end < start || !in)
-        return false;
-    const int64_t length = int64_t(end - start);
+// A project file that is not what it should be: no message of its own (the caller's "Error
+// Loading file: ..." says it), and which check failed.
+FileResult Malformed(std::string check) {
+    return FileResult::Malformed({}, std::move(check));
+}
 
+std::string Str(int64_t v) {
+    return std::to_string(v);
+}
+
+bool Finite(float a, float b, float c = 0) {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+// `length`: the bytes the source holds from where it stands, so every promised size can be
+// checked before allocating.
+template <class Source> FileResult ReadAqmFrom(TCompleteModel& dest, Source& in, int64_t length) {
     try {
-        ChunkReader chunks(in);
+        ChunkReader<Source> chunks(in);
         quake::ByteReader r = chunks.Fill(3);
         uint8_t magic[3];
         r.Bytes(magic, 3);
-        if (magic[0] != 'A' || magic[1] != 'Q')
-            return false;
+        if (magic[0] != 'A' || magic[1] != 'Q') return Malformed("the file does not start with AQ");
         const bool palettes = magic[2] != 'M';
 
-        TCompleteModel scratch;
+        auto scratch = std::make_unique<TCompleteModel>();
         r = chunks.Fill(std::size_t(HeaderBytes));
         for (int32_t TCompleteModel::*field : ModelHeaderFields)
-            scratch.*field = r.I32();
-        if (!CountsValid(scratch) || SizeFor(scratch, palettes) > length)
-            return false;
-        scratch.AllocateArrays(false);
+            (*scratch).*field = r.I32();
+        if (!CountsValid(*scratch)) return Malformed("a count in the header is out of range");
+        if (SizeFor(*scratch, palettes) > length)
+            return Malformed("the file is shorter than its header promises");
+        ReserveForRead(*scratch);
 
-        const std::size_t skinBytes =
-            scratch.num_skins > 0 ? std::size_t(scratch.skinwidth) * std::size_t(scratch.skinheight)
-                                  : 0;
+        const std::size_t skinBytes = scratch->num_skins > 0 ? std::size_t(scratch->skinwidth) *
+                                                                   std::size_t(scratch->skinheight)
+                                                             : 0;
         // Palettes reach the destination only once the whole file has been read.
-        std::vector<std::array<uint8_t, 768>> readPalettes(std::size_t(scratch.num_skins));
-        for (int i = 0; i < scratch.num_skins; ++i) {
+        std::vector<std::array<uint8_t, 768>> readPalettes(std::size_t(scratch->num_skins));
+        for (int i = 0; i < scratch->num_skins; ++i) {
             if (palettes) {
                 r = chunks.Fill(768);
                 r.Bytes(readPalettes[std::size_t(i)].data(), 768);
             }
             r = chunks.Fill(skinBytes);
-            r.Bytes(scratch.skinPixels[std::size_t(i)].data(), skinBytes);
+            scratch->skinPixels[std::size_t(i)].assign(r.Here(), r.Here() + skinBytes);
         }
 
-        r = chunks.Fill(std::size_t(scratch.num_skins) * std::size_t(SkinNameBytes));
-        for (int i = 0; i < scratch.num_skins; ++i)
-            r.Bytes(scratch.skinNames[std::size_t(i)].data(), 64);
+        r = chunks.Fill(std::size_t(scratch->num_skins) * std::size_t(SkinNameBytes));
+        for (int i = 0; i < scratch->num_skins; ++i)
+            r.Bytes(scratch->skinNames[std::size_t(i)].data(), 64);
 
-        r = chunks.Fill(std::size_t(scratch.num_st) * std::size_t(SkinVertexBytes));
-        for (auto& v : scratch.skinVerts) {
+        r = chunks.Fill(std::size_t(scratch->num_st) * std::size_t(SkinVertexBytes));
+        for (std::size_t i = 0; i < scratch->skinVerts.size(); ++i) {
+            SkinVertex& v = scratch->skinVerts[i];
             v.s = r.F32();
             v.t = r.F32();
             v.selected = r.U8();
             r.Skip(3);
+            if (!Finite(v.s, v.t))
+                return Malformed("skin vertex " + Str(int64_t(i)) +
+                                 " has a coordinate that is not a finite number");
         }
 
-        r = chunks.Fill(std::size_t(scratch.num_tris) * std::size_t(TriangleBytes));
-        for (auto& t : scratch.tris) {
+        r = chunks.Fill(std::size_t(scratch->num_tris) * std::size_t(TriangleBytes));
+        for (std::size_t i = 0; i < scratch->tris.size(); ++i) {
+            ModelTriangle& t = scratch->tris[i];
             for (auto& v : t.vert) {
                 v = r.I16();
-                if (v < 0 || v >= scratch.num_xyz)
-                    return false;
+                if (v < 0 || v >= scratch->num_xyz)
+                    return Malformed("triangle " + Str(int64_t(i)) + " names vertex " + Str(v) +
+                                     " of " + Str(scratch->num_xyz));
             }
-            for (auto& s : t.st) {
-                s = r.I16();
-                if (s < 0 || s >= scratch.num_st)
-                    return false;
+            for (auto& st : t.st) {
+                st = r.I16();
+                if (st < 0 || st >= scratch->num_st)
+                    return Malformed("triangle " + Str(int64_t(i)) + " names skin vertex " +
+                                     Str(st) + " of " + Str(scratch->num_st));
             }
             t.centre.x = r.F32();
             t.centre.y = r.F32();
@@ -259,39 +280,69 @@ bool ReadAqmStream(TCompleteModel& dest, std::istream& in) {
             r.Skip(1);
         }
 
-        r = chunks.Fill(std::size_t(scratch.num_frames) * std::size_t(FrameInfoBytes));
-        for (auto& f : scratch.frames) {
+        r = chunks.Fill(std::size_t(scratch->num_frames) * std::size_t(FrameInfoBytes));
+        for (auto& f : scratch->frames) {
             r.Bytes(f.name, 16);
             r.Skip(12);
         }
 
-        for (int f = 0; f < scratch.num_frames; ++f) {
-            r = chunks.Fill(std::size_t(scratch.num_xyz) * std::size_t(VertexBytes));
-            for (auto& v : scratch.frameVerts[std::size_t(f)]) {
+        for (int f = 0; f < scratch->num_frames; ++f) {
+            r = chunks.Fill(std::size_t(scratch->num_xyz) * std::size_t(VertexBytes));
+            auto& verts = scratch->frameVerts[std::size_t(f)];
+            for (int i = 0; i < scratch->num_xyz; ++i) {
+                ModelVertex& v = verts.emplace_back();
                 v.x = r.F32();
                 v.y = r.F32();
                 v.z = r.F32();
                 v.selected = r.U8();
                 v.visible = r.U8();
                 r.Skip(22); // padding and reserved fields
+                if (!Finite(v.x, v.y, v.z))
+                    return Malformed("vertex " + Str(i) + " of frame " + Str(f) +
+                                     " has a position that is not a finite number");
             }
         }
 
-        for (int i = 0; i < scratch.num_skins; ++i)
+        for (int i = 0; i < scratch->num_skins; ++i)
             if (palettes)
                 dest.skinPalettes[std::size_t(i)] = readPalettes[std::size_t(i)];
-        dest.CopyFrom(scratch);
-        return true;
+        TakeLoadedModel(dest, *scratch);
+        return FileResult::Success();
     } catch (const quake::Truncated&) {
-        return false;
+        return Malformed("the file ends early");
     }
 }
 
+// A file as a source, read in order; a failed read keeps its reason.
+class FileSource {
+public:
+    explicit FileSource(ReadOnlyFile& file) : file_(file) {}
+    bool Read(void* out, std::size_t n) { return file_.Read(out, n); }
+
+private:
+    ReadOnlyFile& file_;
+};
+
 } // namespace
 
+FileResult ReadAqm(TCompleteModel& dest, const std::filesystem::path& file) {
+    ReadOnlyFile in(file);
+    if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
+    FileSource source(in);
+    FileResult result = ReadAqmFrom(dest, source, int64_t(in.Size()));
+    if (!result.ok && in.Reason()) return FileResult::SystemError(in.Reason());
+    return result;
+}
+
 FileResult ReadAqm(TCompleteModel& dest, std::istream& in) {
-    // Every failure of the project format goes without a message of its own.
-    return ReadAqmStream(dest, in) ? FileResult::Success() : FileResult::Failure();
+    // The length of what is left.
+    const std::istream::pos_type start = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(start);
+    if (start < 0 || end < start || !in) return FileResult::Failure();
+    StreamSource source(in);
+    return ReadAqmFrom(dest, source, int64_t(end - start));
 }
 
 } // namespace velmora

@@ -25,18 +25,19 @@ DocumentCommands::DocumentCommands(DocumentState& state, Platform& platform, Not
 
 // ---- reading --------------------------------------------------------------------------------
 
-bool DocumentCommands::ReadInto(TCompleteModel& dest, const std::string& file) {
+FileResult DocumentCommands::ReadInto(TCompleteModel& dest, const std::string& file) {
     ModelFileContext ctx = context_;
     ctx.basePath = state_.basePath;
     const FileResult result = ReadModelFile(file, dest, ctx);
     // Only the document's skins are shown through the views' palette.
     if (&dest == &state_.document && result.skinPaletteLoaded)
         state_.skinPaletteLoaded = true;
-    return ShowFileResult(result, platform_);
+    ShowFileResult(result, platform_);
+    return result;
 }
 
-void DocumentCommands::ShowLoadError(const std::string& file) {
-    platform_.ShowError("Error Loading file: " + file);
+void DocumentCommands::ShowLoadError(const std::string& file, const FileResult& result) {
+    platform_.ShowError(WithReason("Error Loading file: " + file, result));
 }
 
 void DocumentCommands::ShowFrame0(TCompleteModel& model) {
@@ -90,9 +91,9 @@ bool DocumentCommands::LoadDocument(const std::string& name, bool merge) {
     Post(Notification::StopPlayback);
     bool ok = false;
     if (!merge) {
-        ok = ReadInto(state_.document, file);
-        if (!ok)
-            ShowLoadError(file);
+        const FileResult read = ReadInto(state_.document, file);
+        ok = read.ok;
+        if (!ok) ShowLoadError(file, read);
     } else {
         const ModelFileFormat* format = FindModelFileFormat(std::filesystem::path(file));
         // Edits of the current frame live in the working vertices until stored.
@@ -100,14 +101,15 @@ bool DocumentCommands::LoadDocument(const std::string& name, bool merge) {
         std::string error;
         ModelFileContext ctx = context_;
         ctx.basePath = state_.basePath;
+        FileResult read;
         if (format) {
-            const FileResult read =
-                MergeModel(state_.document, file, format->mergeKind, ctx, &error);
+            read = MergeModel(state_.document, file, format->mergeKind, ctx, &error);
             ShowFileResult(read, platform_);
             ok = read.ok;
         }
         if (!ok)
-            platform_.ShowError(error.empty() ? "Error Loading file: " + file : error);
+            platform_.ShowError(error.empty() ? WithReason("Error Loading file: " + file, read)
+                                              : error);
     }
     if (ok)
         AfterLoad(file, merge);
@@ -133,8 +135,9 @@ bool DocumentCommands::SavePrompt() {
 }
 
 bool DocumentCommands::SaveTo(const std::string& file) {
-    if (!ShowFileResult(WriteAqm(state_.document, file), platform_)) {
-        platform_.ShowError("Could not save file: " + file);
+    const FileResult written = WriteAqm(state_.document, file);
+    if (!ShowFileResult(written, platform_)) {
+        platform_.ShowError(WithReason("Could not save file: " + file, written));
         return false;
     }
     AddRecentFile(file);
@@ -269,13 +272,14 @@ int DocumentCommands::ChooseReferenceModelClick() {
     // playback has stopped so that no in-between pose is stored.
     Post(Notification::StopPlayback);
     doc.StoreWorkingVerts(state_.currentFrame);
-    if (ReadInto(state_.reference, file)) {
+    const FileResult read = ReadInto(state_.reference, file);
+    if (read.ok) {
         state_.currentFrame = 0;
         ShowFrame0(state_.reference);
         doc.Interpolate(0, -1);
         state_.UpdateNormals();
     } else {
-        ShowLoadError(file);
+        ShowLoadError(file, read);
     }
     state_.referenceModel = &state_.reference;
     Post(Notification::ResetAnimationRange);

@@ -58,10 +58,11 @@ public:
 private:
     bool SaveTo(const std::string& file);
     int SaveCommon(bool alwaysAsk);
-    bool ReadInto(TCompleteModel& dest, const std::string& file);
+    // Reads and shows the result's notes and error; the result, for the caller's message.
+    FileResult ReadInto(TCompleteModel& dest, const std::string& file);
     void ShowFrame0(TCompleteModel& model);
     void AfterLoad(const std::string& file, bool merge);
-    void ShowLoadError(const std::string& file);
+    void ShowLoadError(const std::string& file, const FileResult& result);
     void Post(Notification n) { notifier_.Post(n); }
 
     DocumentState& state_;

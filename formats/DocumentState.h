@@ -50,8 +50,11 @@ struct DocumentState {
     // The face normals of the document and, while it is shown, of the reference model.
     void UpdateNormals() {
         document.UpdateNormals();
-        if (referenceModel)
+        PoseBones(document.bones, currentFrame);
+        if (referenceModel) {
             referenceModel->UpdateNormals();
+            PoseBones(referenceModel->bones, currentFrame);
+        }
     }
 
     // The window caption.

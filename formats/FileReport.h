@@ -10,9 +10,13 @@
 
 namespace velmora {
 
-// Shows the notes in order, then the error (titled "Error") of a failure that has one.
-// Returns result.ok.
+// Shows the notes in order, then the error (titled "Error") of a failure that has one, with
+// the failure's reason as its second line. Returns result.ok.
 bool ShowFileResult(const FileResult& result, Platform& platform);
+
+// A caller's own failure message ("Error Loading file: NAME") with the reason as its second
+// line, when the result has no error of its own to carry the reason.
+std::string WithReason(const std::string& text, const FileResult& result);
 
 // Asks the notices (ConfirmExport), then runs each chooser in turn. The chosen files in the
 // choosers' order, or nothing when the export must end.

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
 
 #include "formats/Md2.h"
 #include "formats/Pcx.h"
@@ -14,43 +17,66 @@ constexpr const char* TooManySkins = "Too Many Skins to load. File Open aborted.
 constexpr const char* TooManyFrames = "Too Many Frames to load. File Open aborted.";
 constexpr int64_t FrameHeadSize = 40;
 
+// The first check a file failed: the message shown for it and, for velmora-cli, which check.
+struct Fault {
+    const char* message = nullptr;
+    std::string detail;
+    explicit operator bool() const { return message != nullptr; }
+};
+
+Fault Bad(std::string detail) {
+    return {NotMd2, std::move(detail)};
+}
+
+std::string Str(int64_t v) {
+    return std::to_string(v);
+}
+
 // A section of `size` bytes at `offset` lies inside the file; an empty one may be anywhere.
 bool Inside(int64_t offset, int64_t size, int64_t fileSize, int64_t& extent) {
-    if (size == 0)
-        return true;
-    if (offset < 0 || size < 0 || offset > fileSize || size > fileSize - offset)
-        return false;
+    if (size == 0) return true;
+    if (offset < 0 || size < 0 || offset > fileSize || size > fileSize - offset) return false;
     extent = std::max(extent, offset + size);
     return true;
 }
 
-// The header and the checks that need nothing but the header and the file's size. Returns the
-// message of the first fault, or null; `extent` is how much of the file the sections use.
-const char* CheckHeader(const TCompleteModel& m, int64_t fileSize, int64_t& extent) {
+// The header and the checks that need nothing but the header and the file's size; `extent`
+// is how much of the file the sections use.
+Fault CheckHeader(const TCompleteModel& m, int64_t fileSize, int64_t& extent) {
     if (m.ident != IdentIDP2 || m.version != Md2Version)
-        return NotMd2;
-    if (m.num_skins >= MaxSkins + 1)
-        return TooManySkins;
-    if (m.num_frames >= MaxFrames + 1)
-        return TooManyFrames;
+        return Bad("the file does not start with IDP2, version 8");
+    if (m.num_skins >= MaxSkins + 1) return {TooManySkins, Str(m.num_skins) + " skins"};
+    if (m.num_frames >= MaxFrames + 1) return {TooManyFrames, Str(m.num_frames) + " frames"};
     if (m.num_skins < 0 || m.num_frames < 0 || m.num_xyz < 0 || m.num_xyz > MaxVertices ||
-        m.num_st < 0 || m.num_st > MaxSkinVertices || m.num_tris < 0 ||
-        m.num_tris > MaxTriangles)
-        return NotMd2;
+        m.num_st < 0 || m.num_st > MaxSkinVertices || m.num_tris < 0 || m.num_tris > MaxTriangles)
+        return Bad("a count is out of range: " + Str(m.num_skins) + " skins, " + Str(m.num_xyz) +
+                   " vertices, " + Str(m.num_st) + " skin vertices, " + Str(m.num_tris) +
+                   " triangles, " + Str(m.num_frames) + " frames");
     const int minSkinSize = m.num_skins > 0 ? 1 : 0;
     if (m.skinwidth < minSkinSize || m.skinwidth > MaxSkinSize || m.skinheight < minSkinSize ||
         m.skinheight > MaxSkinSize)
-        return NotMd2;
+        return Bad("the skin size " + Str(m.skinwidth) + " x " + Str(m.skinheight) +
+                   " is out of range");
     const int64_t minFrame = FrameHeadSize + 4 * int64_t(m.num_xyz);
     if (m.num_frames > 0 && m.framesize < minFrame)
-        return NotMd2;
+        return Bad("the frame size " + Str(m.framesize) + " cannot hold " + Str(m.num_xyz) +
+                   " vertices");
     extent = Md2HeaderSize;
-    if (!Inside(m.ofs_skins, 64 * int64_t(m.num_skins), fileSize, extent) ||
-        !Inside(m.ofs_st, 4 * int64_t(m.num_st), fileSize, extent) ||
-        !Inside(m.ofs_tris, 12 * int64_t(m.num_tris), fileSize, extent) ||
-        !Inside(m.ofs_frames, int64_t(m.framesize) * m.num_frames, fileSize, extent))
-        return NotMd2;
-    return nullptr;
+    const struct {
+        const char* name;
+        int64_t offset, size;
+    } sections[] = {
+        {"skin names", m.ofs_skins, 64 * int64_t(m.num_skins)},
+        {"skin vertices", m.ofs_st, 4 * int64_t(m.num_st)},
+        {"triangles", m.ofs_tris, 12 * int64_t(m.num_tris)},
+        {"frames", m.ofs_frames, int64_t(m.framesize) * m.num_frames},
+    };
+    for (const auto& section : sections)
+        if (!Inside(section.offset, section.size, fileSize, extent))
+            return Bad(std::string("the ") + section.name + " (" + Str(section.size) +
+                       " bytes at " + Str(section.offset) + ") lie outside the file of " +
+                       Str(fileSize) + " bytes");
+    return {};
 }
 
 void ReadHeader(quake::ByteReader& r, TCompleteModel& m) {
@@ -62,8 +88,11 @@ float SkinCoord(int16_t value, int32_t size) {
     return (value < 0 || value > size) ? 0.0f : float(value);
 }
 
-// Everything but the skin images. Returns the message of the first fault, or null.
-const char* ReadSections(quake::ByteReader& r, TCompleteModel& m) {
+// Where frame f's bytes are: null when they cannot be had (the caller knows why).
+using FrameSource = std::function<const uint8_t*(int frame)>;
+
+// Everything but the skin images; the frames come from `frameAt`.
+Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& frameAt) {
     r.Seek(m.num_skins ? std::size_t(m.ofs_skins) : 0);
     for (int i = 0; i < m.num_skins; ++i)
         r.Bytes(m.skinNames[std::size_t(i)].data(), 64);
@@ -76,16 +105,19 @@ const char* ReadSections(quake::ByteReader& r, TCompleteModel& m) {
     }
 
     r.Seek(m.num_tris ? std::size_t(m.ofs_tris) : 0);
-    for (auto& t : m.tris) {
+    for (std::size_t i = 0; i < m.tris.size(); ++i) {
+        ModelTriangle& t = m.tris[i];
         for (auto& v : t.vert) {
             v = r.I16();
             if (v < 0 || v >= m.num_xyz)
-                return NotMd2;
+                return Bad("triangle " + Str(int64_t(i)) + " names vertex " + Str(v) + " of " +
+                           Str(m.num_xyz));
         }
         for (auto& s : t.st) {
             s = r.I16();
             if (s < 0 || s >= m.num_st)
-                return NotMd2;
+                return Bad("triangle " + Str(int64_t(i)) + " names skin vertex " + Str(s) + " of " +
+                           Str(m.num_st));
         }
         t.selected = 0;
         t.visible = 1;
@@ -93,55 +125,71 @@ const char* ReadSections(quake::ByteReader& r, TCompleteModel& m) {
     }
 
     for (int f = 0; f < m.num_frames; ++f) {
-        r.Seek(std::size_t(int64_t(m.ofs_frames) + int64_t(f) * m.framesize));
+        const uint8_t* frame = frameAt(f);
+        if (!frame) throw quake::Truncated{};
+        quake::ByteReader fr(frame, std::size_t(m.framesize));
         float scale[3], translate[3];
         for (float& s : scale)
-            s = r.F32();
+            s = fr.F32();
         for (float& t : translate)
-            t = r.F32();
-        r.Bytes(m.frames[std::size_t(f)].name, 16);
-        for (ModelVertex& v : m.frameVerts[std::size_t(f)]) {
-            const uint8_t bx = r.U8(), by = r.U8(), bz = r.U8();
-            r.U8(); // the normal index is derived again when the model is written
+            t = fr.F32();
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(scale[k]) || !std::isfinite(translate[k]) ||
+                !std::isfinite(translate[k] + scale[k] * 255.0f))
+                return Bad("frame " + Str(f) + " has a scale or translation that is not a " +
+                           "finite number");
+        fr.Bytes(m.frames[std::size_t(f)].name, 16);
+        auto& verts = m.frameVerts[std::size_t(f)];
+        const uint8_t* packed = fr.Here();
+        fr.Skip(4 * std::size_t(m.num_xyz));
+        for (int i = 0; i < m.num_xyz; ++i, packed += 4) {
+            // packed[3], the normal index, is derived again when the model is written.
             // Each product and each sum is rounded to float, as the game does it.
-            const float px = scale[0] * float(bx), py = scale[1] * float(by),
-                        pz = scale[2] * float(bz);
+            const float px = scale[0] * float(packed[0]), py = scale[1] * float(packed[1]),
+                        pz = scale[2] * float(packed[2]);
+            ModelVertex& v = verts.emplace_back();
             v.x = translate[0] + px;
             v.y = translate[1] + py;
             v.z = translate[2] + pz;
         }
     }
-    return nullptr;
+    return {};
 }
 
 using Palette = std::array<uint8_t, 768>;
 
-// Skin i's image into the model when a file of the model's skin size is found. A file that
-// cannot be read adds its own message (if it has one) and the blank-skin note.
+// Skin i's image into the model when a file of the model's skin size is found; otherwise the
+// skin is blank. A file that cannot be read adds its own message (if it has one) and the
+// blank-skin note, with the reason it could not be read.
 bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
-              const ModelFileContext& context, Palette& palette,
-              std::vector<FileNote>& notes) {
+              const ModelFileContext& context, Palette& palette, std::vector<FileNote>& notes) {
     const std::string_view stored = m.SkinName(i);
+    auto& pixels = m.skinPixels[std::size_t(i)];
+    const std::size_t skinBytes = std::size_t(m.skinwidth) * std::size_t(m.skinheight);
     bool read = false, loaded = false;
+    std::string reason;
     if (const auto path = FindSkinFile(file, stored, context.basePath)) {
         IndexedImage image;
-        const FileResult pcx = ReadPcx(image, *path);
+        FileResult pcx = ReadPcx(image, *path);
         read = pcx.ok;
-        if (!read && !pcx.error.empty())
-            notes.push_back({"Error", pcx.error});
+        reason = pcx.reason;
+        if (!read && !pcx.error.empty()) notes.push_back({"Error", pcx.error});
         if (read && image.width == m.skinwidth && image.height == m.skinheight) {
+            for (FileNote& note : pcx.notes)
+                notes.push_back(std::move(note));
             if (image.hasPalette)
                 palette = image.palette;
             else
                 palette = context.defaultPalette ? *context.defaultPalette : Palette{};
-            std::copy(image.pixels.begin(), image.pixels.end(),
-                      m.skinPixels[std::size_t(i)].begin());
+            pixels = std::move(image.pixels);
             loaded = true;
         }
     }
+    if (!loaded) pixels.assign(skinBytes, 0);
     if (!read)
         notes.push_back({"Message", "Could not load the PCX file: " + context.basePath +
-                                        std::string(stored) + ".  Using blank skin."});
+                                        std::string(stored) + ".  Using blank skin." +
+                                        (reason.empty() ? "" : "\n" + reason)});
     return loaded;
 }
 
@@ -149,78 +197,118 @@ bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
 
 namespace {
 
-FileResult Fail(const char* text) { return FileResult::Failure(text); }
-
 // The reader over the first `size` bytes of a file of `fileSize` bytes; every section must lie
-// within both.
+// within both, the frames too unless `frames` reads them from elsewhere. `owned`, when given,
+// holds those bytes and is released once they are read.
 FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t size,
                         int64_t fileSize, const std::filesystem::path& file,
-                        const ModelFileContext& context) {
+                        const ModelFileContext& context, quake::FileBytes* owned,
+                        const FrameSource* frames = nullptr) {
     if (size < std::size_t(Md2HeaderSize) || fileSize < Md2HeaderSize)
-        return Fail(NotMd2);
-    TCompleteModel scratch;
+        return FileResult::Malformed(NotMd2, "the file has " + Str(fileSize) +
+                                                 " bytes, less than an MD2 header");
+    auto scratch = std::make_unique<TCompleteModel>();
     {
         quake::ByteReader header(data, size);
-        ReadHeader(header, scratch);
+        ReadHeader(header, *scratch);
     }
     int64_t extent = 0;
-    if (const char* fault = CheckHeader(scratch, fileSize, extent))
-        return Fail(fault);
-    if (uint64_t(extent) > size)
-        return Fail(NotMd2);
+    if (Fault fault = CheckHeader(*scratch, fileSize, extent))
+        return FileResult::Malformed(fault.message, std::move(fault.detail));
+    if (!frames && uint64_t(extent) > size)
+        return FileResult::Malformed(NotMd2, "the file ends early");
 
-    scratch.AllocateArrays(false);
+    ReserveForRead(*scratch);
+    const int64_t ofsFrames = scratch->ofs_frames, frameSize = scratch->framesize;
+    const FrameSource inMemory = [&](int f) -> const uint8_t* {
+        const int64_t at = ofsFrames + int64_t(f) * frameSize;
+        return at + frameSize <= int64_t(size) ? data + at : nullptr;
+    };
     try {
         quake::ByteReader r(data, size);
-        if (const char* fault = ReadSections(r, scratch))
-            return Fail(fault);
+        if (Fault fault = ReadSections(r, *scratch, frames ? *frames : inMemory))
+            return FileResult::Malformed(fault.message, std::move(fault.detail));
     } catch (const quake::Truncated&) {
-        return Fail(NotMd2);
+        return FileResult::Malformed(NotMd2, "the file ends early");
     }
+    if (owned) owned->Release();
 
     // Nothing can fail from here on: the skins only ever fall back to blank.
     FileResult result = FileResult::Success();
     std::array<Palette, MaxSkins> palettes{};
     std::array<bool, MaxSkins> loaded{};
-    for (int i = 0; i < scratch.num_skins; ++i) {
+    for (int i = 0; i < scratch->num_skins; ++i) {
         loaded[std::size_t(i)] =
-            LoadSkin(scratch, i, file, context, palettes[std::size_t(i)], result.notes);
+            LoadSkin(*scratch, i, file, context, palettes[std::size_t(i)], result.notes);
         result.skinPaletteLoaded = result.skinPaletteLoaded || loaded[std::size_t(i)];
     }
 
-    dest.FreeArrays();
-    dest.CopyFrom(scratch);
-    for (int i = 0; i < scratch.num_skins; ++i)
-        if (loaded[std::size_t(i)])
-            dest.skinPalettes[std::size_t(i)] = palettes[std::size_t(i)];
+    TakeLoadedModel(dest, *scratch);
+    for (int i = 0; i < dest.num_skins; ++i)
+        if (loaded[std::size_t(i)]) dest.skinPalettes[std::size_t(i)] = palettes[std::size_t(i)];
     return result;
+}
+
+} // namespace
+
+namespace {
+
+// A read that failed after the file opened: the system's reason, or a file cut short while
+// it was read.
+FileResult ReadFailure(const ReadOnlyFile& in) {
+    if (in.Reason()) return FileResult::SystemError(in.Reason());
+    return FileResult::Malformed(NotMd2, "the file ends early");
 }
 
 } // namespace
 
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context) {
-    // Only the part of the file the header's sections use is read.
-    const int64_t fileSize = quake::FileSize(file);
-    std::vector<uint8_t> data;
-    if (fileSize < Md2HeaderSize || !quake::ReadFilePrefix(file, Md2HeaderSize, data) ||
-        data.size() < std::size_t(Md2HeaderSize))
-        return Fail(NotMd2);
-    TCompleteModel header;
-    {
-        quake::ByteReader r(data.data(), data.size());
+    ReadOnlyFile in(file);
+    if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
+    // Only the part of the file the header's sections use is read. The frames, nearly all of
+    // a large file, usually come last: they are then read one at a time, straight into the
+    // model, so the file's bytes are never held beside it.
+    const auto fileSize = int64_t(in.Size());
+    quake::FileBytes data;
+    bool streamFrames = false;
+    std::vector<uint8_t> frameBuffer;
+    int64_t ofsFrames = 0, frameSize = 0;
+    if (fileSize >= Md2HeaderSize) {
+        if (!quake::ReadFilePrefix(in, Md2HeaderSize, data)) return ReadFailure(in);
+        TCompleteModel header;
+        quake::ByteReader r(data.data.get(), data.size);
         ReadHeader(r, header);
+        int64_t extent = 0;
+        if (!CheckHeader(header, fileSize, extent)) {
+            int64_t head = Md2HeaderSize;
+            Inside(header.ofs_skins, 64 * int64_t(header.num_skins), fileSize, head);
+            Inside(header.ofs_st, 4 * int64_t(header.num_st), fileSize, head);
+            Inside(header.ofs_tris, 12 * int64_t(header.num_tris), fileSize, head);
+            ofsFrames = header.ofs_frames;
+            frameSize = header.framesize;
+            streamFrames = header.num_frames > 0 && ofsFrames >= head;
+            if (!quake::ReadFilePrefix(in, uint64_t(streamFrames ? head : extent), data))
+                return ReadFailure(in);
+        }
     }
-    int64_t extent = 0;
-    if (!CheckHeader(header, fileSize, extent) &&
-        !quake::ReadFilePrefix(file, uint64_t(extent), data))
-        return Fail(NotMd2);
-    return ReadMd2Image(dest, data.data(), data.size(), fileSize, file, context);
+    if (!streamFrames)
+        return ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data);
+    frameBuffer.resize(std::size_t(frameSize));
+    const FrameSource fromFile = [&](int f) -> const uint8_t* {
+        const int64_t at = ofsFrames + int64_t(f) * frameSize;
+        return in.ReadAt(uint64_t(at), frameBuffer.data(), frameBuffer.size()) ? frameBuffer.data()
+                                                                               : nullptr;
+    };
+    FileResult result =
+        ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data, &fromFile);
+    if (!result.ok && in.Reason()) return FileResult::SystemError(in.Reason());
+    return result;
 }
 
 FileResult ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
                        const std::filesystem::path& file, const ModelFileContext& context) {
-    return ReadMd2Image(dest, data, size, int64_t(size), file, context);
+    return ReadMd2Image(dest, data, size, int64_t(size), file, context, nullptr);
 }
 
 } // namespace velmora

@@ -44,11 +44,10 @@ std::array<char, 64> CleanSkinName(const std::array<char, 64>& name) {
 
 // Frame positions in the 0..255 cube of the frame's own bounds.
 void EncodeFrame(quake::ByteWriter& w, const TCompleteModel& m, int f,
-                 std::vector<uint8_t>& normals) {
+                 const std::vector<uint8_t>& normals) {
     const auto& verts = m.frameVerts[std::size_t(f)];
     Vector3 min, max;
     PositionBounds(m, f, f, min, max);
-    FrameNormalIndices(m, verts, normals);
     float scale[3], translate[3];
     for (int a = 0; a < 3; ++a) {
         scale[a] = (max[a] - min[a]) / 255.0f;
@@ -150,13 +149,13 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
     }
     if (progress)
         progress->SetRange(100);
-    std::vector<uint8_t> normals;
+    const auto normals = ModelNormalIndices(m);
     for (int f = 0; f < m.num_frames; ++f) {
         if (progress) {
             progress->SetLabel(std::string(m.FrameName(f)));
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
-        EncodeFrame(w, m, f, normals);
+        EncodeFrame(w, m, f, normals[std::size_t(f)]);
     }
     for (int32_t word : gl.glCommands)
         w.I32(word);
@@ -181,8 +180,9 @@ void StoreMd2Header(TCompleteModel& m, int32_t glCommandCount) {
 FileResult WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
                         const ModelFileContext&) {
     const Md2Encoding enc = EncodeMd2(model);
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes))
-        return FileResult::Failure("Could not write file: " + file.string());
+    std::error_code reason;
+    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes, reason))
+        return FileResult::SystemError(reason, "Could not write file: " + file.string());
     return FileResult::Success();
 }
 
@@ -233,8 +233,9 @@ FileResult WriteMd2(TCompleteModel& model, const std::filesystem::path& file,
         model.SetSkinName(i, Md2SkinNameFor(skinFiles[std::size_t(i)], basePath, file));
     CleanMd2SkinData(model);
     const Md2Encoding enc = EncodeMd2(model, progress);
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes))
-        return FileResult::Failure("Could not write file: " + file.string());
+    std::error_code reason;
+    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes, reason))
+        return FileResult::SystemError(reason, "Could not write file: " + file.string());
     StoreMd2Header(model, enc.glCommandCount);
     return FileResult::Success();
 }

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 #include "formats/Mdl.h"
 #include "formats/QuakeIo.h"
@@ -14,7 +17,7 @@ constexpr std::size_t SimpleFrameHead = 24; // bounding minimum, maximum, name
 
 struct MdlHeader {
     int32_t ident = 0, version = 0;
-    float scale[3] = {}, origin[3] = {};
+    float scale[3] = {}, origin[3] = {}, radius = 0;
     int32_t numskins = 0, skinwidth = 0, skinheight = 0, numverts = 0, numtris = 0,
             numframes = 0;
 };
@@ -36,7 +39,8 @@ MdlHeader ReadHeader(quake::ByteReader& r) {
         s = r.F32();
     for (float& o : h.origin)
         o = r.F32();
-    r.Skip(4 + 12); // bounding radius, eye position
+    h.radius = r.F32();
+    r.Skip(12); // eye position
     h.numskins = r.I32();
     h.skinwidth = r.I32();
     h.skinheight = r.I32();
@@ -47,21 +51,41 @@ MdlHeader ReadHeader(quake::ByteReader& r) {
     return h;
 }
 
-const char* CheckHeader(const MdlHeader& h) {
+// The first check a file failed: the message shown for it and, for velmora-cli, which check.
+struct Fault {
+    const char* message = nullptr;
+    std::string detail;
+    explicit operator bool() const { return message != nullptr; }
+};
+
+Fault Bad(std::string detail) {
+    return {NotMdl, std::move(detail)};
+}
+
+std::string Str(int64_t v) {
+    return std::to_string(v);
+}
+
+Fault CheckHeader(const MdlHeader& h) {
     if (h.ident != IdentIDPO || h.version != MdlVersion)
-        return NotMdl;
-    if (h.numskins >= MaxSkins + 1)
-        return TooManySkins;
-    if (h.numframes >= MaxFrames + 1)
-        return TooManyFrames;
+        return Bad("the file does not start with IDPO, version 6");
+    if (h.numskins >= MaxSkins + 1) return {TooManySkins, Str(h.numskins) + " skins"};
+    if (h.numframes >= MaxFrames + 1) return {TooManyFrames, Str(h.numframes) + " frames"};
     if (h.numskins < 0 || h.numframes < 0 || h.numverts < 0 || h.numverts > MaxVertices ||
         h.numtris < 0 || h.numtris > MaxTriangles)
-        return NotMdl;
+        return Bad("a count is out of range: " + Str(h.numskins) + " skins, " + Str(h.numverts) +
+                   " vertices, " + Str(h.numtris) + " triangles, " + Str(h.numframes) + " frames");
     const int minSkinSize = h.numskins > 0 ? 1 : 0;
     if (h.skinwidth < minSkinSize || h.skinwidth > MaxSkinSize || h.skinheight < minSkinSize ||
         h.skinheight > MaxSkinSize)
-        return NotMdl;
-    return nullptr;
+        return Bad("the skin size " + Str(h.skinwidth) + " x " + Str(h.skinheight) +
+                   " is out of range");
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(h.scale[k]) || !std::isfinite(h.origin[k]) ||
+            !std::isfinite(h.origin[k] + h.scale[k] * 255.0f))
+            return Bad("the scale or origin is not a finite number");
+    if (!std::isfinite(h.radius)) return Bad("the bounding radius is not a finite number");
+    return {};
 }
 
 // The most bytes a file with this header can use; anything after that is ignored unread.
@@ -72,22 +96,21 @@ uint64_t LargestFile(const MdlHeader& h) {
            16 * uint64_t(h.numtris) + MaxFrames * (20 + frame);
 }
 
-const char* Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
+Fault Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
     const std::size_t image = std::size_t(h.skinwidth) * std::size_t(h.skinheight);
     for (int e = 0; e < h.numskins; ++e) {
         if (r.I32() == 0) {
             if (l.skins.size() + 1 >= MaxSkins + 1)
-                return TooManySkins;
+                return {TooManySkins, "more than 32 skin images"};
             l.skins.push_back(r.Pos());
             r.Skip(image);
             continue;
         }
         // Any other type is a group, as the game reads it.
         const int32_t n = r.I32();
-        if (n < 1)
-            return NotMdl;
+        if (n < 1) return Bad("skin " + Str(e) + " is a group of " + Str(n) + " images");
         if (l.skins.size() + std::size_t(n) >= MaxSkins + 1)
-            return TooManySkins;
+            return {TooManySkins, "more than 32 skin images"};
         r.Skip(4 * std::size_t(n));
         for (int i = 0; i < n; ++i) {
             l.skins.push_back(r.Pos());
@@ -102,7 +125,8 @@ const char* Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
         r.Skip(8);
     }
     if (int64_t(h.numverts) + l.seamCount > MaxSkinVertices)
-        return NotMdl;
+        return Bad(Str(h.numverts) + " vertices and " + Str(l.seamCount) +
+                   " on the seam need more than 32767 skin vertices");
 
     l.tris = r.Pos();
     for (int i = 0; i < h.numtris; ++i) {
@@ -110,31 +134,30 @@ const char* Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
         for (int k = 0; k < 3; ++k) {
             const int32_t v = r.I32();
             if (v < 0 || v >= h.numverts)
-                return NotMdl;
+                return Bad("triangle " + Str(i) + " names vertex " + Str(v) + " of " +
+                           Str(h.numverts));
         }
     }
 
     const std::size_t frame = SimpleFrameHead + 4 * std::size_t(h.numverts);
     for (int e = 0; e < h.numframes; ++e) {
         if (r.I32() == 0) {
-            if (l.frames.size() + 1 > MaxFrames)
-                return TooManyFrames;
+            if (l.frames.size() + 1 > MaxFrames) return {TooManyFrames, "more than 2048 frames"};
             l.frames.push_back(r.Pos());
             r.Skip(frame);
             continue;
         }
         const int32_t n = r.I32();
-        if (n < 1)
-            return NotMdl;
+        if (n < 1) return Bad("frame " + Str(e) + " is a group of " + Str(n) + " frames");
         if (l.frames.size() + std::size_t(n) > MaxFrames)
-            return TooManyFrames;
+            return {TooManyFrames, "more than 2048 frames"};
         r.Skip(8 + 4 * std::size_t(n)); // the group's bounds and intervals
         for (int i = 0; i < n; ++i) {
             l.frames.push_back(r.Pos());
             r.Skip(frame);
         }
     }
-    return nullptr;
+    return {};
 }
 
 float SkinCoord(int32_t value, int32_t size) {
@@ -145,7 +168,9 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
     const std::size_t image = std::size_t(h.skinwidth) * std::size_t(h.skinheight);
     for (std::size_t i = 0; i < l.skins.size(); ++i) {
         r.Seek(l.skins[i]);
-        r.Bytes(m.skinPixels[i].data(), image);
+        const uint8_t* pixels = r.Here();
+        r.Skip(image);
+        m.skinPixels[i].assign(pixels, pixels + image);
     }
 
     // Vertex i keeps skin vertex i; each seam vertex also gets one past the vertices, moved by
@@ -183,11 +208,13 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
         r.Seek(l.frames[f]);
         r.Skip(8);
         r.Bytes(m.frames[f].name, 16);
-        for (ModelVertex& v : m.frameVerts[f]) {
-            const uint8_t bx = r.U8(), by = r.U8(), bz = r.U8();
-            r.U8();
-            const float px = float(bx) * h.scale[0], py = float(by) * h.scale[1],
-                        pz = float(bz) * h.scale[2];
+        auto& verts = m.frameVerts[f];
+        const uint8_t* packed = r.Here();
+        r.Skip(4 * std::size_t(h.numverts));
+        for (int i = 0; i < h.numverts; ++i, packed += 4) {
+            const float px = float(packed[0]) * h.scale[0], py = float(packed[1]) * h.scale[1],
+                        pz = float(packed[2]) * h.scale[2];
+            ModelVertex& v = verts.emplace_back();
             v.x = px + h.origin[0];
             v.y = py + h.origin[1];
             v.z = pz + h.origin[2];
@@ -197,59 +224,73 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
 
 } // namespace
 
-FileResult ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size) {
-    auto fail = [](const char* text) { return FileResult::Failure(text); };
+namespace {
+
+FileResult ReadMdlImage(TCompleteModel& dest, const uint8_t* data, std::size_t size,
+                        quake::FileBytes* owned) {
     if (size < std::size_t(MdlHeaderSize))
-        return fail(NotMdl);
+        return FileResult::Malformed(NotMdl, "the file has " + Str(int64_t(size)) +
+                                                 " bytes, less than an MDL header");
     MdlHeader h;
     {
         quake::ByteReader header(data, size);
         h = ReadHeader(header);
     }
-    if (const char* fault = CheckHeader(h))
-        return fail(fault);
+    if (Fault fault = CheckHeader(h))
+        return FileResult::Malformed(fault.message, std::move(fault.detail));
 
-    TCompleteModel scratch;
+    auto scratch = std::make_unique<TCompleteModel>();
     try {
         quake::ByteReader r(data, size);
         r.Seek(MdlHeaderSize);
         MdlLayout layout;
-        if (const char* fault = Walk(r, h, layout))
-            return fail(fault);
+        if (Fault fault = Walk(r, h, layout))
+            return FileResult::Malformed(fault.message, std::move(fault.detail));
 
-        scratch.ident = IdentIDPO;
-        scratch.version = MdlVersion;
-        scratch.skinwidth = h.skinwidth;
-        scratch.skinheight = h.skinheight;
-        scratch.num_skins = int32_t(layout.skins.size());
-        scratch.num_xyz = h.numverts;
-        scratch.num_st = h.numverts + layout.seamCount;
-        scratch.num_tris = h.numtris;
-        scratch.num_frames = int32_t(layout.frames.size());
-        scratch.AllocateArrays(false);
-        Fill(r, h, layout, scratch);
+        scratch->ident = IdentIDPO;
+        scratch->version = MdlVersion;
+        scratch->skinwidth = h.skinwidth;
+        scratch->skinheight = h.skinheight;
+        scratch->num_skins = int32_t(layout.skins.size());
+        scratch->num_xyz = h.numverts;
+        scratch->num_st = h.numverts + layout.seamCount;
+        scratch->num_tris = h.numtris;
+        scratch->num_frames = int32_t(layout.frames.size());
+        ReserveForRead(*scratch);
+        Fill(r, h, layout, *scratch);
     } catch (const quake::Truncated&) {
-        return fail(NotMdl);
+        return FileResult::Malformed(NotMdl, "the file ends early");
     }
-    dest.FreeArrays();
-    dest.CopyFrom(scratch);
+    if (owned) owned->Release();
+    TakeLoadedModel(dest, *scratch);
     return FileResult::Success();
+}
+
+} // namespace
+
+FileResult ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size) {
+    return ReadMdlImage(dest, data, size, nullptr);
 }
 
 FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext&) {
-    std::vector<uint8_t> data;
-    if (!quake::ReadFilePrefix(file, MdlHeaderSize, data) ||
-        data.size() < std::size_t(MdlHeaderSize))
-        return ReadMdlData(dest, data.data(), data.size());
+    ReadOnlyFile in(file);
+    if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
+    quake::FileBytes data;
+    if (!quake::ReadFilePrefix(in, MdlHeaderSize, data))
+        return in.Reason() ? FileResult::SystemError(in.Reason())
+                           : ReadMdlImage(dest, nullptr, 0, nullptr);
     // Only as much as a file with this header can use is read; real files often carry more.
     {
-        quake::ByteReader header(data.data(), data.size());
-        const MdlHeader h = ReadHeader(header);
-        if (!CheckHeader(h) && !quake::ReadFilePrefix(file, LargestFile(h), data))
-            data.resize(MdlHeaderSize - 1); // unreadable: refused like a short file
+        quake::ByteReader header(data.data.get(), data.size);
+        const MdlHeader h =
+            data.size >= std::size_t(MdlHeaderSize) ? ReadHeader(header) : MdlHeader{};
+        if (!CheckHeader(h) && !quake::ReadFilePrefix(in, LargestFile(h), data)) {
+            if (in.Reason()) return FileResult::SystemError(in.Reason());
+            return FileResult::Malformed(NotMdl, "the file ends early");
+        }
     }
-    return ReadMdlData(dest, data.data(), data.size());
+    return ReadMdlImage(dest, data.data.get(), data.size, &data);
 }
 
 } // namespace velmora

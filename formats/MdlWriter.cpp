@@ -191,7 +191,7 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
 
     if (progress)
         progress->SetRange(100);
-    std::vector<uint8_t> normals;
+    const auto allNormals = ModelNormalIndices(m);
     std::vector<uint8_t> packed(std::size_t(m.num_xyz) * 3);
     for (int f = 0; f < m.num_frames; ++f) {
         if (progress) {
@@ -199,7 +199,7 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
         const auto& verts = m.frameVerts[std::size_t(f)];
-        FrameNormalIndices(m, verts, normals);
+        const std::vector<uint8_t>& normals = allNormals[std::size_t(f)];
         uint8_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
         for (std::size_t i = 0; i < verts.size(); ++i) {
             const Vector3 p = verts[i].Pos();
@@ -240,8 +240,9 @@ FileResult WriteMdlFile(const TCompleteModel& model, const std::filesystem::path
 FileResult WriteMdl(const TCompleteModel& model, const std::filesystem::path& file,
                     ProgressDisplay* progress) {
     const std::vector<uint8_t> bytes = EncodeMdl(model, progress);
-    if (bytes.empty() || !WriteFileReplacing(file, bytes))
-        return FileResult::Failure("Could not write file: " + file.string());
+    std::error_code reason;
+    if (bytes.empty() || !WriteFileReplacing(file, bytes, reason))
+        return FileResult::SystemError(reason, "Could not write file: " + file.string());
     return FileResult::Success();
 }
 

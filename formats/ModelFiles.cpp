@@ -57,6 +57,43 @@ const ModelFileFormat* FindModelFileFormat(int mergeKind) {
 
 bool IsAqmFile(const std::filesystem::path& file) { return UpperExtension(file) == ".AQM"; }
 
+void ReserveForRead(TCompleteModel& m) {
+    m.isEmpty = 0;
+    m.tris.assign(std::size_t(std::max(m.num_tris, 0)), ModelTriangle{});
+    const auto nv = std::size_t(std::max(m.num_xyz, 0));
+    for (int f = 0; f < m.num_frames && f < MaxFrames; ++f) {
+        m.frameVerts[std::size_t(f)].clear();
+        m.frameVerts[std::size_t(f)].reserve(nv);
+    }
+    m.workVerts.assign(nv, ModelVertex{});
+    const auto skinBytes =
+        std::size_t(std::max(m.skinwidth, 0)) * std::size_t(std::max(m.skinheight, 0));
+    for (int s = 0; s < m.num_skins && s < MaxSkins; ++s) {
+        m.skinPixels[std::size_t(s)].clear();
+        m.skinPixels[std::size_t(s)].reserve(skinBytes);
+    }
+    m.skinVerts.assign(std::size_t(std::max(m.num_st, 0)), SkinVertex{});
+    m.frames.assign(std::size_t(std::max(m.num_frames, 0)), FrameInfo{});
+}
+
+void TakeLoadedModel(TCompleteModel& dest, TCompleteModel& scratch) {
+    if (&dest == &scratch) return;
+    dest.FreeArrays();
+    for (int32_t TCompleteModel::*field : ModelHeaderFields)
+        dest.*field = scratch.*field;
+    dest.tris.swap(scratch.tris);
+    for (int f = 0; f < dest.num_frames && f < MaxFrames; ++f)
+        dest.frameVerts[std::size_t(f)].swap(scratch.frameVerts[std::size_t(f)]);
+    dest.workVerts.swap(scratch.workVerts);
+    for (int s = 0; s < dest.num_skins && s < MaxSkins; ++s) {
+        dest.skinPixels[std::size_t(s)].swap(scratch.skinPixels[std::size_t(s)]);
+        dest.skinNames[std::size_t(s)] = scratch.skinNames[std::size_t(s)];
+    }
+    dest.skinVerts.swap(scratch.skinVerts);
+    dest.frames.swap(scratch.frames);
+    dest.isEmpty = scratch.isEmpty;
+}
+
 FileResult ReadModelFile(const std::filesystem::path& file, TCompleteModel& dest,
                          const ModelFileContext& context) {
     const ModelFileFormat* format = FindModelFileFormat(file);

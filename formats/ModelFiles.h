@@ -52,6 +52,15 @@ const ModelFileFormat* FindModelFileFormat(int mergeKind);
 
 bool IsAqmFile(const std::filesystem::path& file);
 
+// For readers. The arrays of a model being read, sized from its counts as AllocateArrays
+// sizes them, except that each frame's vertices and each skin's pixels are only reserved: the
+// reader appends them, so nothing is zeroed that is written whole right after.
+void ReserveForRead(TCompleteModel& model);
+// Hands a model read in full to its destination as CopyFrom would copy it (the palettes,
+// bones and sequences of dest stay), moving the arrays instead of copying them; `scratch` is
+// left with dest's old arrays or none.
+void TakeLoadedModel(TCompleteModel& dest, TCompleteModel& scratch);
+
 // Reads by extension. An unknown extension (failure without a message) or a reader's failure
 // leaves dest unchanged; the caller then reports "Error Loading file: " followed by the name.
 FileResult ReadModelFile(const std::filesystem::path& file, TCompleteModel& dest,

@@ -9,6 +9,8 @@
 
 namespace velmora {
 
+class WorkerPool;
+
 inline constexpr int QuakeNormalCount = 162;
 
 Vector3 QuakeNormal(int index);
@@ -17,12 +19,15 @@ Vector3 QuakeNormal(int index);
 // order, so the entry that points out of the model is the one with the smallest dot product
 // with the summed face normals. Ties keep the lower index.
 int OutwardNormalIndex(const Vector3& inwardNormal);
-// The same by the plain search over all 162 entries.
-int OutwardNormalIndexPlain(const Vector3& inwardNormal);
 
 // One normal index per vertex of a frame: the normalized sum of the face normals of every
 // triangle the vertex is a corner of, mapped through OutwardNormalIndex.
 void FrameNormalIndices(const TCompleteModel& model, const std::vector<ModelVertex>& positions,
                         std::vector<uint8_t>& indices);
+
+// FrameNormalIndices of every frame, the frames shared out over the pool (the program's own
+// pool when none is given). One vector per frame.
+std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model, WorkerPool& pool);
+std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model);
 
 } // namespace velmora

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <string>
+
+#include "platform/ReadOnlyFile.h"
 
 #include "platform/SafeFile.h"
 
@@ -58,8 +60,10 @@ void EncodeRow(const uint8_t* row, int width, std::vector<uint8_t>& out) {
 }
 
 // The reader works on any source that knows its size and can read a range of it.
+// `name` is the file's, for the note on a file cut short.
 template <class ReadAt>
-FileResult DecodePcx(IndexedImage& image, uint64_t fileSize, ReadAt&& readAt) {
+FileResult DecodePcx(IndexedImage& image, uint64_t fileSize, ReadAt&& readAt,
+                     const std::string& name) {
     uint8_t header[PcxHeaderSize] = {};
     if (fileSize < PcxHeaderSize || !readAt(0, PcxHeaderSize, header) || header[0] != 10)
         return FileResult::Failure("Not a PCX file");
@@ -105,6 +109,7 @@ FileResult DecodePcx(IndexedImage& image, uint64_t fileSize, ReadAt&& readAt) {
     out.height = height;
     out.pixels.assign(std::size_t(pixelCount), 0);
     std::size_t pos = 0;
+    int filledRows = 0;
     for (int y = 0; y < height && pos < data.size(); ++y) {
         uint8_t* row = out.Row(y);
         int x = 0;
@@ -122,27 +127,29 @@ FileResult DecodePcx(IndexedImage& image, uint64_t fileSize, ReadAt&& readAt) {
             std::memset(row + x, b, std::size_t(stored));
             x += count;
         }
+        filledRows = x >= width ? y + 1 : y;
     }
+    FileResult result = FileResult::Success();
+    // Kept, as far as it goes: the rows the data never reached stay colour 0.
+    if (filledRows < height)
+        result.notes.push_back({"Message", "The PCX file " + (name.empty() ? "" : name + " ") +
+                                               "ends early; the missing pixels are shown as "
+                                               "colour 0."});
     image = std::move(out);
-    return FileResult::Success();
+    return result;
 }
 
 } // namespace
 
 FileResult ReadPcx(IndexedImage& image, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return FileResult::Failure();
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0)
-        return FileResult::Failure();
+    ReadOnlyFile in(file);
+    if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
     auto readAt = [&in](uint64_t offset, std::size_t count, uint8_t* out) {
-        in.clear();
-        in.seekg(std::streamoff(offset), std::ios::beg);
-        return bool(in.read(reinterpret_cast<char*>(out), std::streamsize(count)));
+        return in.ReadAt(offset, out, count);
     };
-    return DecodePcx(image, uint64_t(end), readAt);
+    FileResult result = DecodePcx(image, in.Size(), readAt, file.string());
+    if (!result.ok && in.Reason()) return FileResult::SystemError(in.Reason());
+    return result;
 }
 
 FileResult ReadPcx(IndexedImage& image, const uint8_t* bytes, std::size_t size) {
@@ -153,7 +160,7 @@ FileResult ReadPcx(IndexedImage& image, const uint8_t* bytes, std::size_t size) 
             std::memcpy(out, bytes + offset, count);
         return true;
     };
-    return DecodePcx(image, bytes ? size : 0, readAt);
+    return DecodePcx(image, bytes ? size : 0, readAt, std::string());
 }
 
 std::vector<uint8_t> EncodePcx(const IndexedImage& image) {
@@ -185,8 +192,9 @@ std::vector<uint8_t> EncodePcx(const IndexedImage& image) {
 
 FileResult WritePcx(const IndexedImage& image, const std::filesystem::path& file) {
     const std::vector<uint8_t> bytes = EncodePcx(image);
-    if (bytes.empty() || !WriteFileReplacing(file, bytes))
-        return FileResult::Failure();
+    if (bytes.empty()) return FileResult::Failure();
+    std::error_code reason;
+    if (!WriteFileReplacing(file, bytes, reason)) return FileResult::SystemError(reason);
     return FileResult::Success();
 }
 

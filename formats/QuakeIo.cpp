@@ -1,37 +1,17 @@
 #include "formats/QuakeIo.h"
 
-#include <cstdio>
-
-#include "platform/SystemFiles.h"
+#include <algorithm>
 
 namespace velmora::quake {
 
-int64_t FileSize(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return -1;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec)
-        return -1;
-    return int64_t(size);
-}
-
-bool ReadFilePrefix(const std::filesystem::path& file, uint64_t maxBytes,
-                    std::vector<uint8_t>& out) {
-    out.clear();
-    const int64_t size = FileSize(file);
-    if (size < 0)
-        return false;
-    std::FILE* f = OpenFile(file, "rb");
-    if (!f)
-        return false;
-    const uint64_t want = std::min<uint64_t>(uint64_t(size), maxBytes);
-    out.resize(std::size_t(want));
-    const std::size_t got = want ? std::fread(out.data(), 1, out.size(), f) : 0;
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    out.resize(got);
-    return !failed;
+bool ReadFilePrefix(ReadOnlyFile& file, uint64_t maxBytes, FileBytes& out) {
+    const auto want = std::size_t(std::min(file.Size(), maxBytes));
+    out.Release();
+    out.data.reset(new uint8_t[std::max<std::size_t>(want, 1)]);
+    out.size = want;
+    if (file.ReadAt(0, out.data.get(), want)) return true;
+    out.Release();
+    return false;
 }
 
 } // namespace velmora::quake

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ReadOnlyFile.h"
 
 namespace velmora::quake {
 
@@ -97,11 +100,19 @@ public:
     void Zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
 };
 
-// Reads at most maxBytes from the start of a file. False when it cannot be opened or read.
-bool ReadFilePrefix(const std::filesystem::path& file, uint64_t maxBytes,
-                    std::vector<uint8_t>& out);
-// The size of a file, or -1 when it is not a readable regular file.
-int64_t FileSize(const std::filesystem::path& file);
+// A file's bytes in memory, not zero-filled before they are read.
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> data;
+    std::size_t size = 0;
 
+    void Release() {
+        data.reset();
+        size = 0;
+    }
+};
+
+// Reads at most maxBytes from the start of an open file. False when a read fails
+// (file.Reason() says why) or the file got shorter meanwhile.
+bool ReadFilePrefix(ReadOnlyFile& file, uint64_t maxBytes, FileBytes& out);
 
 } // namespace velmora::quake

@@ -29,4 +29,10 @@ public:
     void Clear() { roots.clear(); }
 };
 
+// Positions back to their base.
+void ResetBones(TBoneList& list);
+// Resets, then rotates and scales every bone's descendants about it by its angles and factors of
+// frame f, roots first, down the tree. Runs with every normals update of a model.
+void PoseBones(TBoneList& list, int frame);
+
 } // namespace velmora

@@ -9,10 +9,16 @@
 #include <functional>
 #include <iosfwd>
 #include <span>
+#include <system_error>
 
 namespace velmora {
 
 // `write` fills the stream and returns false when it failed; nothing replaces `file` then.
+// `reason` says why a save failed, in the system's words (empty when `write` itself gave up).
+bool WriteFileReplacing(const std::filesystem::path& file,
+                        const std::function<bool(std::ostream&)>& write, std::error_code& reason);
+bool WriteFileReplacing(const std::filesystem::path& file, std::span<const uint8_t> bytes,
+                        std::error_code& reason);
 bool WriteFileReplacing(const std::filesystem::path& file,
                         const std::function<bool(std::ostream&)>& write);
 bool WriteFileReplacing(const std::filesystem::path& file, std::span<const uint8_t> bytes);

@@ -1,6 +1,8 @@
 #include "platform/SystemFiles.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string>
 
 #ifdef _WIN32
@@ -12,33 +14,53 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace velmora {
 
-namespace {
-std::error_code LastErrno() {
+std::error_code LastSystemError() {
     return {errno, std::generic_category()};
 }
-} // namespace
 
 #ifdef _WIN32
 
 std::FILE* OpenFile(const std::filesystem::path& file, const char* mode) {
-    std::wstring wide(mode, mode + std::char_traits<char>::length(mode));
+    const std::wstring wide(mode, mode + std::char_traits<char>::length(mode));
     return ::_wfopen(file.c_str(), wide.c_str());
 }
 
-bool CreateNewFile(const std::filesystem::path& file, std::error_code& reason) {
-    const int fd =
-        ::_wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-        reason = LastErrno();
-        return false;
-    }
-    ::_close(fd);
+int OpenForReading(const std::filesystem::path& file) {
+    return ::_wopen(file.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+int CreateNewFile(const std::filesystem::path& file) {
+    return ::_wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+
+bool StatusOf(int fd, DescriptorStatus& status) {
+    struct _stat64 st {};
+    if (::_fstat64(fd, &st) != 0) return false;
+    status.regular = (st.st_mode & _S_IFMT) == _S_IFREG;
+    status.directory = (st.st_mode & _S_IFMT) == _S_IFDIR;
+    status.size = uint64_t(st.st_size);
     return true;
+}
+
+int64_t ReadAt(int fd, void* out, std::size_t count, uint64_t offset) {
+    // Each descriptor has one reader, so seeking first is as good as a positioned read.
+    if (::_lseeki64(fd, int64_t(offset), SEEK_SET) < 0) return -1;
+    return ::_read(fd, out, unsigned(std::min<std::size_t>(count, INT_MAX)));
+}
+
+int64_t WriteSome(int fd, const void* data, std::size_t count) {
+    return ::_write(fd, data, unsigned(std::min<std::size_t>(count, INT_MAX)));
+}
+
+int CloseDescriptor(int fd) {
+    return ::_close(fd);
 }
 
 bool MayWrite(const std::filesystem::path& file) {
@@ -46,7 +68,7 @@ bool MayWrite(const std::filesystem::path& file) {
 }
 
 bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
-                 std::error_code& reason) {
+                     std::error_code& reason) {
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     reason = std::error_code(int(::GetLastError()), std::system_category());
@@ -78,14 +100,39 @@ std::FILE* OpenFile(const std::filesystem::path& file, const char* mode) {
     return std::fopen(file.c_str(), mode);
 }
 
-bool CreateNewFile(const std::filesystem::path& file, std::error_code& reason) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        reason = LastErrno();
-        return false;
-    }
-    ::close(fd);
+int OpenForReading(const std::filesystem::path& file) {
+    return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+int CreateNewFile(const std::filesystem::path& file) {
+    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool StatusOf(int fd, DescriptorStatus& status) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    status.regular = S_ISREG(st.st_mode);
+    status.directory = S_ISDIR(st.st_mode);
+    status.size = uint64_t(st.st_size);
     return true;
+}
+
+int64_t ReadAt(int fd, void* out, std::size_t count, uint64_t offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, out, count, off_t(offset));
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+int64_t WriteSome(int fd, const void* data, std::size_t count) {
+    for (;;) {
+        const ssize_t done = ::write(fd, data, count);
+        if (done >= 0 || errno != EINTR) return done;
+    }
+}
+
+int CloseDescriptor(int fd) {
+    return ::close(fd);
 }
 
 bool MayWrite(const std::filesystem::path& file) {
@@ -93,7 +140,7 @@ bool MayWrite(const std::filesystem::path& file) {
 }
 
 bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
-                 std::error_code& reason) {
+                     std::error_code& reason) {
     std::filesystem::rename(from, to, reason);
     return !reason;
 }

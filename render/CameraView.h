@@ -15,6 +15,7 @@ namespace velmora {
 
 class ColourScheme;
 class TDIBitmap8;
+class WorkerPool;
 
 // The camera as ViewState holds it: the view centre (Z stored negated), yaw and pitch in
 // radians, focal length and distance.
@@ -87,6 +88,19 @@ struct CameraScene {
 int RenderCameraPane(TDIBitmap8& surface, const TCompleteModel& document,
                      const RenderOptions& options, const ColourScheme& scheme,
                      const CameraScene& scene, ProjectedVertices& projected);
+// The same, drawn in horizontal bands of rows on the pool's threads (CameraPaneBands of them):
+// each band clears and draws only its own rows of the surface and the depth buffer, so the
+// result is the one-band render's to the byte.
+int RenderCameraPane(TDIBitmap8& surface, const TCompleteModel& document,
+                     const RenderOptions& options, const ColourScheme& scheme,
+                     const CameraScene& scene, ProjectedVertices& projected, WorkerPool& pool);
+// With an explicit number of bands; without a pool the bands are drawn one after another.
+int RenderCameraPane(TDIBitmap8& surface, const TCompleteModel& document,
+                     const RenderOptions& options, const ColourScheme& scheme,
+                     const CameraScene& scene, ProjectedVertices& projected, WorkerPool* pool,
+                     int bands);
+// The number of bands a pool draws a surface in.
+int CameraPaneBands(const TDIBitmap8& surface, const WorkerPool& pool);
 
 // Draws one model's triangles, normals and vertex marks. The texture is the model's skin
 // `skinIndex` when it has it, else its skin 0, else none (textured modes then draw no faces);
@@ -95,6 +109,7 @@ void RenderModelInCamera(TDIBitmap8& surface, const TCompleteModel& model,
                          const RenderOptions& options, const ColourScheme& scheme, int skinIndex,
                          ProjectedVertices& projected);
 
-void DrawGroundGrid(TDIBitmap8& surface, const RenderOptions& options, int colour);
+void DrawGroundGrid(TDIBitmap8& surface, const RenderOptions& options, int colour,
+                    const RowBand& band = {});
 
 } // namespace velmora

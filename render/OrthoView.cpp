@@ -365,7 +365,7 @@ void FitSelected(ViewState& view, const TCompleteModel& model, SelectMode select
 PaintPlan FormPaint(ViewState& view, bool animating) {
     PaintPlan plan;
     for (ViewPane pane : {ViewPane::XYView, ViewPane::YZView, ViewPane::XZView}) {
-        if (!animating && view.redraw[PaneIndex(pane)]) {
+        if ((!animating || view.playPanes[PaneIndex(pane)]) && view.redraw[PaneIndex(pane)]) {
             plan.render[PaneIndex(pane)] = true;
             plan.renderOrder.push_back(pane);
         }

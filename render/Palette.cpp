@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/SafeFile.h"
 #include "render/Surface.h"
 
@@ -241,14 +242,15 @@ void BuildPaintTablePlain(const Palette& palette, PaintTable& table) {
 
 bool LoadGlobalPalette(Platform& platform, const std::string& palFile) {
     const std::filesystem::path path = FindProgramFile(platform, palFile);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Never waits on a pipe or a device.
+    ReadOnlyFile in(path);
+    if (!in.IsOpen()) {
         platform.ShowError("Could not load \"" + path.string() + "\" - Exiting");
         return false;
     }
     // A short file keeps the rest of the palette as it was.
     Palette palette = GlobalPalette();
-    in.read(reinterpret_cast<char*>(palette.data()), std::streamsize(palette.size()));
+    in.ReadAt(0, palette.data(), std::size_t(std::min<uint64_t>(in.Size(), palette.size())));
     SetGlobalPalette(palette);
     return true;
 }
@@ -256,17 +258,11 @@ bool LoadGlobalPalette(Platform& platform, const std::string& palFile) {
 namespace {
 
 bool ReadLightingFile(const std::filesystem::path& path, ShadeTable& table) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
     // Only a file of the table's exact size can belong to a palette; anything else is stale.
-    if (std::filesystem::file_size(path, ec) != table.size() || ec)
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, table.size(), bytes) || bytes.size() != table.size())
         return false;
-    std::ifstream in(path, std::ios::binary);
-    ShadeTable read;
-    if (!in.read(reinterpret_cast<char*>(read.data()), std::streamsize(read.size())))
-        return false;
-    table = read;
+    std::copy(bytes.begin(), bytes.end(), table.begin());
     return true;
 }
 

@@ -107,22 +107,39 @@ template <class Pred> int64_t FirstTrue(int64_t lo, int64_t hi, Pred pred) {
 }
 
 // Steps [first, last) of the walk whose coordinate f(n) (monotone, moving in direction dir)
-// lies in [0, limit).
+// lies in [lo, limit).
 template <class F>
-std::pair<int64_t, int64_t> InsideSteps(int64_t count, int64_t dir, int64_t limit, F f) {
+std::pair<int64_t, int64_t> InsideSteps(int64_t count, int64_t dir, int64_t lo, int64_t limit,
+                                        F f) {
     if (dir > 0)
-        return {FirstTrue(0, count, [&](int64_t n) { return f(n) >= 0; }),
+        return {FirstTrue(0, count, [&](int64_t n) { return f(n) >= lo; }),
                 FirstTrue(0, count, [&](int64_t n) { return f(n) >= limit; })};
     if (dir < 0)
         return {FirstTrue(0, count, [&](int64_t n) { return f(n) < limit; }),
-                FirstTrue(0, count, [&](int64_t n) { return f(n) < 0; })};
+                FirstTrue(0, count, [&](int64_t n) { return f(n) < lo; })};
     const int64_t v = f(0);
-    return v >= 0 && v < limit ? std::pair<int64_t, int64_t>{0, count}
-                               : std::pair<int64_t, int64_t>{0, 0};
+    return v >= lo && v < limit ? std::pair<int64_t, int64_t>{0, count}
+                                : std::pair<int64_t, int64_t>{0, 0};
+}
+template <class F>
+std::pair<int64_t, int64_t> InsideSteps(int64_t count, int64_t dir, int64_t limit, F f) {
+    return InsideSteps(count, dir, 0, limit, f);
 }
 
-// Visits the steps of the walk that fall on a W x H area, in order: plot(x, y, n).
-template <class Plot> void WalkInside(const LineWalk& w, int64_t W, int64_t H, Plot&& plot) {
+// The rows of a band that lie on a surface of H rows.
+std::pair<int64_t, int64_t> BandRows(const RowBand& band, int64_t H) {
+    return {std::max<int64_t>(band.first, 0), std::min<int64_t>(band.end, H)};
+}
+
+struct NoStart {
+    void operator()(int64_t) const {}
+};
+
+// Visits the steps of the walk that fall on a W x H area and on the band's rows, in order:
+// plot(x, y, n). start(n) is told first the first step on the area, band or not.
+template <class Plot, class Start = NoStart>
+void WalkInside(const LineWalk& w, int64_t W, int64_t H, const RowBand& band, Plot&& plot,
+                Start&& start = {}) {
     const int64_t count = w.major;
     if (count == 0)
         return;
@@ -139,6 +156,18 @@ template <class Plot> void WalkInside(const LineWalk& w, int64_t W, int64_t H, P
         const auto yr = InsideSteps(count, w.ys, H, [&](int64_t n) { return w.Y(n); });
         first = std::max(xr.first, yr.first);
         last = std::min(xr.second, yr.second);
+        if (first >= last)
+            return;
+    }
+    start(first);
+    const auto [bandLo, bandHi] = BandRows(band, H);
+    if (bandLo > 0 || bandHi < H) {
+        // Positions, errors and steps are known in closed form at any step, so the band's
+        // stretch starts exactly where the whole walk would be there.
+        const auto br =
+            InsideSteps(count, w.ys, bandLo, bandHi, [&](int64_t n) { return w.Y(n); });
+        first = std::max(first, br.first);
+        last = std::min(last, br.second);
         if (first >= last)
             return;
     }
@@ -175,7 +204,8 @@ bool Rejected(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t W, int64_t
 
 } // namespace
 
-void DrawLine(TDIBitmap8& surface, int ix1, int iy1, int ix2, int iy2, int colour) {
+void DrawLine(TDIBitmap8& surface, int ix1, int iy1, int ix2, int iy2, int colour,
+              const RowBand& band) {
     if (!Drawable(surface))
         return;
     const int64_t W = surface.width, H = surface.rows;
@@ -214,26 +244,30 @@ void DrawLine(TDIBitmap8& surface, int ix1, int iy1, int ix2, int iy2, int colou
     // could otherwise be taken to change the surface's own fields.
     uint8_t* const top = surface.PixelAddress(0, 0);
     const int64_t pitch = surface.pitch;
-    WalkInside(LineWalk(x1, y1, x2, y2), W, H,
+    WalkInside(LineWalk(x1, y1, x2, y2), W, H, band,
                [&](int64_t x, int64_t y, int64_t) { top[x - y * pitch] = c; });
 }
 
-void DrawRect(TDIBitmap8& surface, int x1, int y1, int x2, int y2, int colour) {
-    DrawLine(surface, x1, y1, x2, y1, colour);
-    DrawLine(surface, x1, y1, x1, y2, colour);
-    DrawLine(surface, x2, y1, x2, y2, colour);
-    DrawLine(surface, x1, y2, x2, y2, colour);
+void DrawRect(TDIBitmap8& surface, int x1, int y1, int x2, int y2, int colour,
+              const RowBand& band) {
+    DrawLine(surface, x1, y1, x2, y1, colour, band);
+    DrawLine(surface, x1, y1, x1, y2, colour, band);
+    DrawLine(surface, x2, y1, x2, y2, colour, band);
+    DrawLine(surface, x1, y2, x2, y2, colour, band);
 }
 
-void DrawPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colour) {
+void DrawPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colour,
+                 const RowBand& band) {
     if (!points || n <= 0)
         return;
     for (int i = n - 1; i >= 1; --i)
-        DrawLine(surface, points[i].x, points[i].y, points[i - 1].x, points[i - 1].y, colour);
-    DrawLine(surface, points[0].x, points[0].y, points[n - 1].x, points[n - 1].y, colour);
+        DrawLine(surface, points[i].x, points[i].y, points[i - 1].x, points[i - 1].y, colour,
+                 band);
+    DrawLine(surface, points[0].x, points[0].y, points[n - 1].x, points[n - 1].y, colour, band);
 }
 
-void FillPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colour) {
+void FillPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colour,
+                 const RowBand& band) {
     if (!Drawable(surface) || !points || n <= 0)
         return;
     const int64_t H = surface.rows, pitch = surface.pitch;
@@ -283,6 +317,8 @@ void FillPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colo
     }
     const uint8_t c = uint8_t(colour & 0xFF);
     for (int64_t r = 0; r < rowCount; ++r) {
+        if (!band.Contains(ymin + r))
+            continue;
         const int64_t l = std::max<int64_t>(left[std::size_t(r)], 0);
         const int64_t rt = std::min<int64_t>(right[std::size_t(r)], pitch - 1);
         if (rt <= l)
@@ -293,7 +329,7 @@ void FillPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colo
 }
 
 void DrawLine3D(TDIBitmap8& surface, int ix1, int iy1, float invDepth1, int ix2, int iy2,
-                float invDepth2, int colour) {
+                float invDepth2, int colour, const RowBand& band) {
     if (!Drawable(surface) || !surface.zBuffer)
         return;
     const int64_t W = surface.width, H = surface.rows;
@@ -309,19 +345,28 @@ void DrawLine3D(TDIBitmap8& surface, int ix1, int iy1, float invDepth1, int ix2,
     uint8_t* const top = surface.PixelAddress(0, 0);
     float* const depths = surface.zBuffer;
     const int64_t pitch = surface.pitch;
-    WalkInside(w, W, H, [&](int64_t x, int64_t y, int64_t n) {
+    // The depth is stepped from the first step on the surface, however far into the line a
+    // band starts.
+    auto start = [&](int64_t n) {
         if (n - at > kExactSkip) {
             z = float(double(invDepth1) + double(n) * double(dz));
             at = n;
         }
         for (; at < n; ++at)
             z += dz;
-        float& depth = depths[y * pitch + x];
-        if (z > depth) {
-            depth = z;
-            top[x - y * pitch] = c;
-        }
-    });
+    };
+    WalkInside(
+        w, W, H, band,
+        [&](int64_t x, int64_t y, int64_t n) {
+            for (; at < n; ++at)
+                z += dz;
+            float& depth = depths[y * pitch + x];
+            if (z > depth) {
+                depth = z;
+                top[x - y * pitch] = c;
+            }
+        },
+        start);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -401,7 +446,7 @@ bool Finite(const ScreenVertex& v, bool textured) {
 // The shared set-up and edge walk of every fill; span(row, edgeA, edgeB) draws one row.
 template <bool kTex, bool kLit, class Span>
 void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
-                  const ScreenVertex* v2, Span&& span) {
+                  const ScreenVertex* v2, const RowBand& band, Span&& span) {
     constexpr bool textured = kTex;
     if (!Drawable(surface) || !surface.zBuffer || !v0 || !v1 || !v2)
         return;
@@ -409,16 +454,26 @@ void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const Scree
     for (const ScreenVertex* p : v)
         if (!Finite(*p, textured))
             return;
-    int top = 0;
-    for (int k = 1; k < 3; ++k)
+    int top = 0, bottom = 0;
+    for (int k = 1; k < 3; ++k) {
         if (v[k]->sy < v[top]->sy)
             top = k;
+        if (v[k]->sy > v[bottom]->sy)
+            bottom = k;
+    }
+    const int64_t H = surface.rows;
+    const auto [bandLo, bandHi] = BandRows(band, H);
+    // Rows are drawn from the top vertex's row down, no further than its distance to the
+    // bottom one (give or take the rounding of the edges' row counts): a triangle wholly
+    // outside the band has nothing to do here.
+    if (bandLo >= bandHi || double(v[top]->sy) >= double(bandHi) + 1 ||
+        double(v[bottom]->sy) + 8 < double(bandLo))
+        return;
     auto next = [](int k) { return k == 2 ? 0 : k + 1; };
     auto prev = [](int k) { return k == 0 ? 2 : k - 1; };
     Edge a, b;
     a.Start<kTex, kLit>(v, top, next(top));
     b.Start<kTex, kLit>(v, top, prev(top));
-    const int64_t H = surface.rows;
     int64_t row = Trunc64(double(v[top]->sy));
     int switches = 0;
     for (;;) {
@@ -426,7 +481,7 @@ void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const Scree
             // A negative count never reaches 0: the rows left are those of the other edge.
             const int64_t left = a.count < 0 ? (b.count < 0 ? -1 : b.count)
                                              : (b.count < 0 ? a.count : std::min(a.count, b.count));
-            if (left < 0 || row >= H)
+            if (left < 0 || row >= bandHi)
                 return;
             if (row < 0) {
                 const int64_t k = std::min(left, -row);
@@ -437,8 +492,20 @@ void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const Scree
                 row += k;
                 continue;
             }
-            // The rows until an edge ends or the surface does, without the tests per row.
-            const int64_t rows = std::min(left, H - row);
+            if (row < bandLo) {
+                // Rows above the band are stepped one by one, as drawing them would.
+                const int64_t k = std::min(left, bandLo - row);
+                for (int64_t j = 0; j < k; ++j) {
+                    a.Step<kTex, kLit>();
+                    b.Step<kTex, kLit>();
+                }
+                a.count -= k;
+                b.count -= k;
+                row += k;
+                continue;
+            }
+            // The rows until an edge ends or the band does, without the tests per row.
+            const int64_t rows = std::min(left, bandHi - row);
             for (int64_t k = 0; k < rows; ++k) {
                 span(row, a, b);
                 ++row;
@@ -683,51 +750,56 @@ bool TextureReady(const TDIBitmap8& s, const uint8_t* texture) {
 
 template <Fill kind>
 void FillTriangle(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
-                  const ScreenVertex* v2, int colour, const uint8_t* texture, int32_t* records) {
+                  const ScreenVertex* v2, int colour, const uint8_t* texture, int32_t* records,
+                  const RowBand& band) {
     constexpr bool kTextured = kind == Fill::Textured || kind == Fill::TexturedGouraud || kind == Fill::Pick;
     if (kTextured && !TextureReady(surface, texture))
         return;
     constexpr bool kLit = kind == Fill::Gouraud || kind == Fill::TexturedGouraud;
-    WalkTriangle<kTextured, kLit>(surface, v0, v1, v2, [&](int64_t row, const Edge& a, const Edge& b) {
-        DrawSpan<kind>(surface, row, a, b, colour, texture, records);
-    });
+    WalkTriangle<kTextured, kLit>(surface, v0, v1, v2, band,
+                                  [&](int64_t row, const Edge& a, const Edge& b) {
+                                      DrawSpan<kind>(surface, row, a, b, colour, texture, records);
+                                  });
 }
 
 } // namespace
 
 void FillTriangleFlat(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
-                      const ScreenVertex* v2, int colour) {
-    FillTriangle<Fill::Flat>(surface, v0, v1, v2, colour, nullptr, nullptr);
+                      const ScreenVertex* v2, int colour, const RowBand& band) {
+    FillTriangle<Fill::Flat>(surface, v0, v1, v2, colour, nullptr, nullptr, band);
 }
 
 void FillTriangleGouraud(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
-                         const ScreenVertex* v2, int colour) {
-    FillTriangle<Fill::Gouraud>(surface, v0, v1, v2, colour, nullptr, nullptr);
+                         const ScreenVertex* v2, int colour, const RowBand& band) {
+    FillTriangle<Fill::Gouraud>(surface, v0, v1, v2, colour, nullptr, nullptr, band);
 }
 
 void FillTriangleTextured(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
-                          const ScreenVertex* v2, const uint8_t* texture) {
-    FillTriangle<Fill::Textured>(surface, v0, v1, v2, 0, texture, nullptr);
+                          const ScreenVertex* v2, const uint8_t* texture, const RowBand& band) {
+    FillTriangle<Fill::Textured>(surface, v0, v1, v2, 0, texture, nullptr, band);
 }
 
 void FillTriangleTexturedGouraud(TDIBitmap8& surface, const ScreenVertex* v0,
                                  const ScreenVertex* v1, const ScreenVertex* v2,
-                                 const uint8_t* texture) {
-    FillTriangle<Fill::TexturedGouraud>(surface, v0, v1, v2, 0, texture, nullptr);
+                                 const uint8_t* texture, const RowBand& band) {
+    FillTriangle<Fill::TexturedGouraud>(surface, v0, v1, v2, 0, texture, nullptr, band);
 }
 
 void FillTrianglePick(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
-                      const ScreenVertex* v2, const uint8_t* texture, int32_t* texelRecords) {
-    FillTriangle<Fill::Pick>(surface, v0, v1, v2, 0, texture, texelRecords);
+                      const ScreenVertex* v2, const uint8_t* texture, int32_t* texelRecords,
+                      const RowBand& band) {
+    FillTriangle<Fill::Pick>(surface, v0, v1, v2, 0, texture, texelRecords, band);
 }
 
 void FillTriangleTint(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
-                      const ScreenVertex* v2, const uint8_t* texture, int base) {
+                      const ScreenVertex* v2, const uint8_t* texture, int base,
+                      const RowBand& band) {
     if (!TextureReady(surface, texture))
         return;
     const int32_t tw = surface.texWidth, th = surface.texHeight;
     const int64_t pitch = surface.pitch;
-    WalkTriangle<true, false>(surface, v0, v1, v2, [&](int64_t row, const Edge& a, const Edge& b) {
+    WalkTriangle<true, false>(surface, v0, v1, v2, band, [&](int64_t row, const Edge& a,
+                                                             const Edge& b) {
         SpanEnd p1{a.sx, a.s, a.t, a.z, 0}, p2{b.sx, b.s, b.t, b.z, 0};
         if (!std::isfinite(p1.x) || !std::isfinite(p2.x))
             return;

@@ -1,5 +1,8 @@
 #include "render/ViewPaint.h"
 
+#include "platform/WorkerPool.h"
+#include "render/ParallelPanes.h"
+
 namespace velmora {
 
 PaintResult PaintViews(ViewState& view, bool animating, const PaneSurfaces& surfaces,
@@ -10,17 +13,21 @@ PaintResult PaintViews(ViewState& view, bool animating, const PaneSurfaces& surf
     const RenderOptions cameraOptions = GatherRenderOptions(menus, view);
     const OrthoOptions orthoOptions = OrthoOptionsFrom(menus);
     result.plan = FormPaint(view, animating);
+    // The orthographic panes side by side and the camera pane in bands, on the shared pool.
+    std::vector<OrthoPaneTarget> ortho;
+    TDIBitmap8* camera = nullptr;
     for (ViewPane pane : result.plan.renderOrder) {
         TDIBitmap8* surface = surfaces[std::size_t(PaneIndex(pane))];
-        if (!surface) continue;
-        if (pane == ViewPane::CameraView) {
-            scene.view = &view;
-            result.cameraTime =
-                RenderCameraPane(*surface, document, cameraOptions, scheme, scene, projected);
-        } else {
-            RenderOrthoPane(*surface, pane, document, view, orthoOptions, scheme, scene.overlay);
-        }
+        if (!surface)
+            continue;
+        if (pane == ViewPane::CameraView)
+            camera = surface;
+        else
+            ortho.push_back({pane, surface});
     }
+    scene.view = &view;
+    result.cameraTime = RenderPanes(ortho, camera, document, view, orthoOptions, cameraOptions,
+                                    scheme, scene, projected, SharedWorkerPool());
     return result;
 }
 

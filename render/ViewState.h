@@ -44,6 +44,9 @@ struct ViewState {
     // cancels an earlier request for every pane.
     std::array<bool, 4> redraw{true, true, true, true};
     bool redrawAsked = false; // a request has been made since the last paint
+    // The orthographic panes drawn during playback ("Play Camera &XY", ...); the camera pane
+    // always is.
+    std::array<bool, 4> playPanes{false, false, false, false};
     // True while the camera pane is being rendered; the playback timer skips a tick then.
     bool rendering = false;
 

@@ -1,5 +1,7 @@
 #include "settings/Preferences.h"
 
+#include "platform/ReadOnlyFile.h"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -267,14 +269,8 @@ bool ReadPreferences(std::span<const uint8_t> bytes, Preferences& prefs) {
 }
 
 bool ReadPreferences(const std::filesystem::path& file, Preferences& prefs) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > MaxPreferencesFileSize) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> bytes(std::size_t(size), 0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
-        return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(file, MaxPreferencesFileSize, bytes)) return false;
     return ReadPreferences(std::span<const uint8_t>(bytes), prefs);
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libcli11-dev
                   nlohmann-json3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
 # Extra packages for the test suite: a display server for screenshots and independent readers.
-VELMORA_TEST_PACKAGES=(xvfb xauth assimp-utils openscenegraph python3-pil imagemagick
+VELMORA_TEST_PACKAGES=(xvfb xauth assimp-utils openscenegraph lib3ds-dev python3-pil imagemagick
                        desktop-file-utils libxml2-utils shared-mime-info dpkg-dev)
 # tools/windows_check.sh: the MinGW-w64 cross compiler, Wine, and GoogleTest's sources.
 VELMORA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)

@@ -100,15 +100,17 @@ void TMainForm::BuildMenus() {
     undoAction_ = AddItem(edit, Ed, "&Undo", [this] { UndoClick(app_); }, false);
     redoAction_ = AddItem(edit, Ed, "&Redo", [this] { RedoClick(app_); }, false);
     edit->addSeparator();
-    AddItem(edit, Ed, "&Copy Selected", {}, false);
-    AddItem(edit, Ed, "&Paste", {}, false);
-    AddItem(edit, Ed, "Paste to Rang&e", {}, false);
+    AddItem(edit, Ed, "&Copy Selected", [this] { CopySelectedItemClick(); });
+    editing_.paste = AddItem(edit, Ed, "&Paste", [this] { PasteItemClick(false); }, false);
+    editing_.pasteRange =
+        AddItem(edit, Ed, "Paste to Rang&e", [this] { PasteItemClick(true); }, false);
     edit->addSeparator();
-    AddItem(edit, Ed, "C&hange Frame Name...", {}, false);
+    AddItem(edit, Ed, "C&hange Frame Name...", [this] { RenameFrameClick(); });
     AddItem(edit, Ed, "&Goto Frame...", [this] { GotoFrameClick(); });
-    for (const char* c : {"A&dd New Frame...", "Delete Current &Frame...", "Delete Frames...",
-                          "&Move Frames..."})
-        AddItem(edit, Ed, c, {}, false);
+    AddItem(edit, Ed, "A&dd New Frame...", [this] { AddFrameClick(); });
+    AddItem(edit, Ed, "Delete Current &Frame...", [this] { DeleteCurrentFrameItemClick(); });
+    AddItem(edit, Ed, "Delete Frames...", [this] { DeleteFramesItemClick(); });
+    AddItem(edit, Ed, "&Move Frames...", [this] { MoveFramesItemClick(); });
     edit->addSeparator();
     const std::pair<const char*, int (*)(Application&)> selects[] = {
         {"Select &All", &SelectAllClick},
@@ -161,9 +163,13 @@ void TMainForm::BuildMenus() {
         RequestRepaint();
     });
     view2d->addSeparator();
-    AddCheck(view2d, D2, "Play Camera &XY", false, {}, false);
-    AddCheck(view2d, D2, "Play Camera &ZY", false, {}, false);
-    AddCheck(view2d, D2, "Play Camera X&Z", false, {}, false);
+    const std::pair<const char*, ViewPane> playPanes[] = {{"Play Camera &XY", ViewPane::XYView},
+                                                          {"Play Camera &ZY", ViewPane::YZView},
+                                                          {"Play Camera X&Z", ViewPane::XZView}};
+    for (const auto& [caption, pane] : playPanes)
+        AddCheck(view2d, D2, caption, false, [this, p = pane](bool on) {
+            app_.view.playPanes[std::size_t(int(p))] = on;
+        });
     const QString D3 = O + "/&3D View";
     QMenu* view3d = options->addMenu("&3D View");
     auto* modeGroup = new QActionGroup(this);
@@ -216,7 +222,7 @@ void TMainForm::BuildMenus() {
         memo_->show();
         memo_->raise();
     });
-    AddItem(tools, T, "&Output Bounding Box", {}, false);
+    AddItem(tools, T, "&Output Bounding Box", [this] { OutputBoundingBoxClick(); });
     AddItem(tools, T, "&Numeric Type In...", [this] {
         typeInWindow_->Load();
         typeInWindow_->show();

@@ -109,8 +109,10 @@ void TMainForm::BuildSidePanel() {
 
     // Create page.
     auto* create1 = group("Create1", "", SidePage::Create);
-    auto* cv = MakeButton("Create Vertex", "", true, false);
-    auto* bf = MakeButton("Build Face", "", true, false);
+    auto* cv = MakeButton("Create Vertex", "", true);
+    auto* bf = MakeButton("Build Face", "", true);
+    editing_.createVertex = cv;
+    editing_.buildFace = bf;
     create1->Body()->addWidget(cv);
     create1->Body()->addWidget(bf);
     toolButtons_.insert(int(ToolButton::CreateVertex), cv);
@@ -149,16 +151,22 @@ void TMainForm::BuildSidePanel() {
     standard->Body()->addLayout(axes);
 
     faceGroup_ = group("Face Mod.", "Face Mod.", SidePage::Modify);
-    flipNormals_ = MakeButton("Flip Normals", "", false, false);
-    faceGroup_->Body()->addWidget(flipNormals_);
-    for (const char* c : {"Unify Normals", "Turn Edge", "Subdivide", "Extrude"})
-        faceGroup_->Body()->addWidget(MakeButton(c, "", false, false));
+    flipNormals_ = MakeButton("Flip Normals", "");
+    editing_.unifyNormals = MakeButton("Unify Normals", "");
+    editing_.subdivide = MakeButton("Subdivide", "");
+    editing_.extrude = MakeButton("Extrude", "");
+    for (QToolButton* b : {flipNormals_, editing_.unifyNormals, MakeButton("Turn Edge", "", false, false),
+                           editing_.subdivide, editing_.extrude})
+        faceGroup_->Body()->addWidget(b);
     auto* vertex = group("Vertex Mod.", "Vertex Mod.", SidePage::Modify);
     vertexGroup_ = vertex;
-    vertex->Body()->addWidget(MakeButton(" Weld Selected", "", false, false));
+    editing_.weld = MakeButton(" Weld Selected", "");
+    vertex->Body()->addWidget(editing_.weld);
     auto* general = group("General Mod.", "General Mod.", SidePage::Modify);
-    general->Body()->addWidget(MakeButton("Mirror", "", false, false));
-    general->Body()->addWidget(MakeButton("Del. Selected", "", false, false));
+    editing_.mirror = MakeButton("Mirror", "");
+    editing_.deleteSelected = MakeButton("Del. Selected", "");
+    general->Body()->addWidget(editing_.mirror);
+    general->Body()->addWidget(editing_.deleteSelected);
 
     auto* range = group("Effect Range", "Effect Range", SidePage::Modify);
     effectFrame_ = new QCheckBox("Effect Frame");
@@ -196,7 +204,8 @@ void TMainForm::BuildSidePanel() {
     }
     bones->Body()->addWidget(MakeButton("Detach Bones", "", false, false));
     auto* misc = group("Miscellaneous", "Miscellaneous", SidePage::Bones);
-    misc->Body()->addWidget(MakeButton("Align", "", false, false));
+    editing_.align = MakeButton("Align", "");
+    misc->Body()->addWidget(editing_.align);
 
     // View page.
     auto* visibility = group("Visibility", "Visibility", SidePage::View);
@@ -215,16 +224,16 @@ void TMainForm::BuildSidePanel() {
     auto* camera = group("Camera", "Camera", SidePage::View);
     auto* playRow = new QHBoxLayout;
     playRow->setSpacing(1);
-    animate_ = MakeButton("Animate", "Plays the current animation", true, false);
+    animate_ = MakeButton("Animate", "Plays the current animation", true);
     playRow->addWidget(animate_);
-    auto* interp = MakeButton("I", "", true, false);
+    auto* interp = MakeButton("I", "", true);
     interp->setChecked(true);
+    editing_.interpolate = interp;
     playRow->addWidget(interp);
     camera->Body()->addLayout(playRow);
     auto* camGrid = new QGridLayout;
     camGrid->setSpacing(1);
     fpsEdit_ = NumberField(10, 1, 1000);
-    fpsEdit_->setEnabled(false);
     fpsEdit_->setToolTip("Speed of the Camera Playing");
     animFrom_ = NumberField(0, 0, 0);
     animTo_ = NumberField(0, 0, 0);

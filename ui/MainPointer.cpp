@@ -53,6 +53,8 @@ PointerEvent TMainForm::MakeEvent(const QPoint& local, const QPoint& global,
 void TMainForm::ApplyRouterResult(const RouterResult& r) {
     if (r.relayout)
         ResizeSurfaces();
+    if (r.repaintPainter)
+        RepaintSkinPainter();
     if (!r.cursor.empty())
         paneArea_->setCursor(cursors_.Get(QString::fromStdString(r.cursor)));
     if (r.warp) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "formats/FileReport.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/SafeFile.h"
 #include "render/ImageFiles.h"
 #include "render/Palette.h"
@@ -79,39 +80,34 @@ uint8_t ToolPageLetter(SidePage page) {
 // (a palette.lmp). Empty with `error` set when the file holds none.
 std::optional<Palette> ReadGamePalette(Platform& platform, const QString& file, QString& error) {
     const std::filesystem::path path = file.toStdString();
+    std::vector<uint8_t> bytes;
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = "Could not open file: " + file;
+    // A colormap.pcx is a few tens of kilobytes; nothing larger holds a game's palette.
+    if (!ReadWholeFile(path, 16 << 20, bytes, &ec)) {
+        error = "Could not open file: " + file + "\n" + QString::fromStdString(ec.message());
         return std::nullopt;
     }
     Palette palette{};
     if (QFileInfo(file).suffix().compare("pcx", Qt::CaseInsensitive) == 0) {
         // Only a PCX with its own palette (0x0C and 768 bytes at the end) has one to give.
-        std::ifstream in(path, std::ios::binary);
-        char marker = 0;
-        if (size < 128 + 769 || !in.seekg(std::streamoff(size - 769)) || !in.get(marker) ||
-            marker != 0x0C) {
+        const std::size_t size = bytes.size();
+        if (size < 128 + 769 || bytes[size - 769] != 0x0C) {
             error = "The file holds no palette: " + file;
             return std::nullopt;
         }
         TDIBitmap8 image;
-        if (!ShowFileResult(ReadPCX(image, path), platform)) {
+        if (!ShowFileResult(ReadPCX(image, bytes.data(), size), platform)) {
             error = "Could not read file: " + file;
             return std::nullopt;
         }
         palette = image.rgbPalette;
         return palette;
     }
-    if (size != palette.size()) {
+    if (bytes.size() != palette.size()) {
         error = "A palette file holds 768 bytes: " + file;
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(palette.data()), std::streamsize(palette.size()))) {
-        error = "Could not read file: " + file;
-        return std::nullopt;
-    }
+    std::copy(bytes.begin(), bytes.end(), palette.begin());
     return palette;
 }
 

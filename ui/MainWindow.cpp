@@ -29,6 +29,7 @@
 #include "editor/EditCommands.h"
 #include "editor/Selection.h"
 #include "formats/EmptyDocument.h"
+#include "formats/ImportCommands.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
 #include "formats/ModelFiles.h"
@@ -39,6 +40,7 @@
 #include "ui/ChooseFrameForm.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
+#include "editor/MeshCommands.h"
 #include "ui/KeyBindings.h"
 #include "ui/KeyCodes.h"
 #include "ui/MemoForm.h"
@@ -111,6 +113,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     chooseFrame_ = new TChooseFrameForm(this);
     BuildSkinEditor();
     InstallSettings();
+    WireImportMenu();
 
     // The empty document.
     if (app_.Model().num_frames <= 0)
@@ -134,6 +137,8 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     app_.mainRedo.UpdateMenu();
 
     ConnectNotifications();
+    ConnectEditing();
+    BuildSkinPainter();
     resize(900, 680);
     LayoutClient();
     FitAllClick();
@@ -148,6 +153,7 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     mailItem_->setVisible(!mail);
     webItem_->setVisible(!web);
     InstallKeyBindings();
+    JoinToolWindows();
 }
 
 TMainForm::~TMainForm() {
@@ -533,6 +539,9 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
     const bool plain = (mods & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) == 0;
     if (plain && event->key() == Qt::Key_F9)
         MeasureKey();
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        app_.editor.toolState == ToolState::CreateVertex)
+        CreateVertexEnter(app_);
     if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::ShiftModifier)) &&
         event->key() == Qt::Key_F && app_.editor.selectMode == SelectMode::Faces) {
         if (flipNormals_->isEnabled())

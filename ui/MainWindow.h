@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QHash>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -42,12 +43,16 @@ class TMemoForm;
 class TModelPropForm;
 class TPaneArea;
 class TSaveCameraForm;
+class TSkinPainterForm;
 class TTypeInWindow;
 class TChooseFrameForm;
 class TGroundPlaneForm;
 class TKeyBindings;
+class CommandHost;
 class TSkinEditForm;
 class TSettingsForm;
+class TExportTypeForm;
+class ImportCommands;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -85,9 +90,15 @@ public:
     // "&Goto Frame...": the frame chooser, then the chosen frame.
     void GotoFrameClick();
     TChooseFrameForm* ChooseFrameForm() const { return chooseFrame_; }
+    // "Skin &Painter..." (also offered by the skin editor's menu): shows the skin painter.
+    void SkinPainterClick();
+    TSkinPainterForm* SkinPainterForm() const { return skinPainter_; }
     // The skin editor (ui/MainSkins.cpp): "S&kins..." shows it.
     TSkinEditForm* SkinEditForm() const { return skinEdit_; }
     void SkinsClick();
+    // The mesh imports and exports, the frame names and the header (MainImport.cpp).
+    ImportCommands& Imports() { return *imports_; }
+    TExportTypeForm* ExportTypeForm() const { return exportType_; }
     TDragPanel* Group(const QString& title) const;
     QStackedWidget* Pages() const { return pages_; }
     const TCursors& Cursors() const { return cursors_; }
@@ -119,6 +130,25 @@ public:
     void MeasureKey();                // F9
     // Opens the first of the dropped files (also used by drop events).
     void OpenDroppedFiles(const QStringList& files);
+
+    // Mesh and frame commands, playback (MainEditing.cpp).
+    void CopySelectedItemClick();
+    void PasteItemClick(bool range);
+    void RenameFrameClick();
+    void AddFrameClick();
+    void DeleteCurrentFrameItemClick();
+    void DeleteFramesItemClick();
+    void MoveFramesItemClick();
+    void OutputBoundingBoxClick();
+    void ExtrudeButtonClick();
+    void CreateToolClick(ToolButton button); // "Create Vertex", "Build Face"
+    void AnimateClick(bool on);
+    void PlaybackTimerTick();
+    void AnimationChosen(int index);
+    QComboBox* AnimationList() const { return anims_; }
+    QSpinBox* FpsField() const { return fpsEdit_; }
+    QSpinBox* PlayFrom() const { return animFrom_; }
+    QSpinBox* PlayTo() const { return animTo_; }
 
     // The command table and the live key bindings (MainKeys.cpp).
     TKeyBindings& KeyBindings() { return *keys_; }
@@ -180,6 +210,10 @@ private:
     void SetRenderMode(RenderMode mode);
     void AfterDocumentChange();
     void UpdateAnimationList();
+    // The skin painter's window and its links to this one (MainPainter.cpp).
+    void BuildSkinPainter();
+    void UpdateCameraFromPainter();
+    void RepaintSkinPainter();
 
     // Pointer events from the pane area.
     PointerEvent MakeEvent(const QPoint& local, const QPoint& global, Qt::MouseButtons buttons,
@@ -204,6 +238,8 @@ private:
     void RunCameraExport(const QString& fileName, int fps, int width, int height);
     void OpenHelp(bool keywordSearch);
     void OpenLink(const std::string& settingName);
+    void WireImportMenu();
+    void AfterImport();
 
     Application& app_;
     PointerRouter router_;
@@ -239,6 +275,17 @@ private:
     QAction* showReference_ = nullptr;
     std::array<QToolButton*, 3> modeButtons_{}; // by SelectMode
     QToolButton* animate_ = nullptr;
+    // The mesh, frame and playback controls (MainEditing.cpp).
+    struct EditingControls {
+        QToolButton *createVertex = nullptr, *buildFace = nullptr, *unifyNormals = nullptr,
+                    *subdivide = nullptr, *extrude = nullptr, *weld = nullptr,
+                    *mirror = nullptr, *deleteSelected = nullptr, *align = nullptr,
+                    *interpolate = nullptr;
+        QAction *paste = nullptr, *pasteRange = nullptr;
+    } editing_;
+    QTimer* playTimer_ = nullptr;
+    QElapsedTimer playClock_;
+    void ConnectEditing();
     QToolButton* flipNormals_ = nullptr;
     QToolButton* prevFrame_ = nullptr;
     QToolButton* nextFrame_ = nullptr;
@@ -277,8 +324,14 @@ private:
     TTypeInWindow* typeInWindow_ = nullptr;
     TGroundPlaneForm* groundPlane_ = nullptr;
     TChooseFrameForm* chooseFrame_ = nullptr;
+    TSkinPainterForm* skinPainter_ = nullptr;
     TSkinEditForm* skinEdit_ = nullptr;
+    // The skin editor as the key bindings see it (MainToolWindows.cpp).
+    std::unique_ptr<CommandHost> skinHost_;
+    void JoinToolWindows();
     void BuildSkinEditor();
+    TExportTypeForm* exportType_ = nullptr;
+    std::unique_ptr<ImportCommands> imports_;
 
     std::array<QImage, 4> paneImages_;
     std::unique_ptr<TKeyBindings> keys_;

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "platform/ConfigFolder.h"
+
 namespace velmora {
 
 namespace {
@@ -19,7 +21,11 @@ std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(s.
 
 // One filter pattern in both letter cases, without duplicates ("*" stays "*").
 void AddPatternCases(QStringList& out, const QString& pattern) {
-    const QString p = pattern.trimmed();
+    QString p = pattern.trimmed();
+    // A pattern written as a description ("All Files (*.*)") means the one in its parentheses.
+    const auto open = p.lastIndexOf('('), close = p.lastIndexOf(')');
+    if (open >= 0 && close > open)
+        p = p.mid(open + 1, close - open - 1).trimmed();
     if (p.isEmpty())
         return;
     for (const QString& v : {p, p.toUpper(), p.toLower()})
@@ -186,12 +192,14 @@ std::filesystem::path QtPlatform::ProgramFolder() {
     return ToPath(QCoreApplication::applicationDirPath());
 }
 
+// The same folder velmora-cli reads (Qt's application configuration location, computed
+// without Qt so the tool can share it).
 std::filesystem::path QtPlatform::ConfigFolder() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty())
-        return {};
-    QDir().mkpath(dir);
-    return ToPath(dir);
+    const std::filesystem::path dir = UserConfigFolder();
+    if (dir.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
 }
 
 } // namespace velmora

@@ -194,6 +194,13 @@ QWidget* TSkinEditForm::View() const {
 
 // --- Construction
 
+QAction* TSkinEditForm::ItemByCaption(const QString& caption) const {
+    for (QAction* a : actions_)
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
 QAction* TSkinEditForm::AddItem(QMenu* menu, const QString& path, const QString& caption,
                                 std::function<void()> handler, bool enabled) {
     QAction* a = menu->addAction(caption);

@@ -37,6 +37,8 @@ public:
     SkinEditor& Editor() { return editor_; }
     // Menu items by path ("&Edit/Select &All"), buttons and labels by caption.
     QAction* Action(const QString& path) const { return actions_.value(path, nullptr); }
+    // A menu item by its caption alone ("Select &All"), as the command table names it.
+    QAction* ItemByCaption(const QString& caption) const;
     QStringList ActionPaths() const { return actions_.keys(); }
     QToolButton* Button(const QString& caption) const { return buttons_.value(caption, nullptr); }
     QLabel* Label(const QString& name) const { return labels_.value(name, nullptr); }

@@ -1,6 +1,6 @@
+#include "editor/Selection.h"
 #include "EditorFixture.h"
 #include "editor/EditCommands.h"
-#include "editor/Selection.h"
 
 namespace velmora::test {
 namespace {

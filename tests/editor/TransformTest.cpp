@@ -44,15 +44,14 @@ TEST_P(MoveRestrict, TogglesPickTheScreenAxesOfThePane) {
     UndoClick(app);
     ExpectNear(Pos(0), {1, 2, 3});
 }
-INSTANTIATE_TEST_SUITE_P(
-    Panes, MoveRestrict,
-    ::testing::Values(RestrictCase{ViewPane::XYView, true, true, {-1, 1, 0}},
-                      RestrictCase{ViewPane::XYView, true, false, {0, 1, 0}},
-                      RestrictCase{ViewPane::XYView, false, true, {-1, 0, 0}},
-                      RestrictCase{ViewPane::XZView, true, false, {-1, 0, 0}},
-                      RestrictCase{ViewPane::XZView, false, true, {0, 0, 1}},
-                      RestrictCase{ViewPane::YZView, true, false, {0, 1, 0}},
-                      RestrictCase{ViewPane::YZView, false, true, {0, 0, 1}}));
+INSTANTIATE_TEST_SUITE_P(Panes, MoveRestrict,
+                         ::testing::Values(RestrictCase{ViewPane::XYView, true, true, {-1, 1, 0}},
+                                           RestrictCase{ViewPane::XYView, true, false, {0, 1, 0}},
+                                           RestrictCase{ViewPane::XYView, false, true, {-1, 0, 0}},
+                                           RestrictCase{ViewPane::XZView, true, false, {-1, 0, 0}},
+                                           RestrictCase{ViewPane::XZView, false, true, {0, 0, 1}},
+                                           RestrictCase{ViewPane::YZView, true, false, {0, 1, 0}},
+                                           RestrictCase{ViewPane::YZView, false, true, {0, 0, 1}}));
 
 TEST_F(TransformTest, ScaleWithOnlyZChangesOnlyModelZ) {
     BuildModel({{2, 2, 2}, {4, 4, 4}});
@@ -294,7 +293,8 @@ TEST_F(TypeIn, TextThatIsNotANumberAppliesNothing) {
     PrepareTypeIn(form, ToolButton::Move);
     form.values = {"1", "abc", "0"};
     EXPECT_EQ(ApplyTypeIn(app, form), 0);
-    EXPECT_EQ(platform.Messages(), std::vector<std::string>{"'abc' is not a valid floating point value"});
+    EXPECT_EQ(platform.Messages(),
+              std::vector<std::string>{"'abc' is not a valid floating point value"});
     EXPECT_EQ(app.mainUndo.count, 0);
     ExpectNear(Pos(0), {1, 2, 3});
     form.values = {"1", "inf", "0"};

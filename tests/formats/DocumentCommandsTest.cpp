@@ -91,14 +91,19 @@ TEST_F(DocumentTest, UnreadableFilesChangeNothing) {
     const auto unknown = (dir / "model.obj").string();
     test::WriteBytes(unknown, ReadBytes(good));
 
-    for (const auto& file : {xyz, unknown, (dir / "absent.aqm").string()}) {
+    // A file that is there but malformed gets the message alone; one that cannot be opened
+    // also says why.
+    const std::pair<std::string, std::string> cases[] = {
+        {xyz, ""}, {unknown, ""}, {(dir / "absent.aqm").string(), "\nNo such file or directory"}};
+    for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(file);
         platform.events.clear();
         state->modified = true;
         platform.answers.push_back(Answer::No);
         platform.openAnswers.push_back({file});
         commands.OpenClick();
-        ASSERT_EQ(platform.Messages(), std::vector<std::string>{"Error Loading file: " + file});
+        ASSERT_EQ(platform.Messages(),
+                  std::vector<std::string>{"Error Loading file: " + file + reason});
         EXPECT_EQ(platform.events.back().title, "Error");
         EXPECT_EQ(state->fileName, good);
         EXPECT_TRUE(state->modified);
@@ -162,8 +167,9 @@ TEST_F(DocumentTest, SavePromptEndsWhenTheSaveFails) {
     platform.saveAnswers.push_back(occupied.string());
     EXPECT_EQ(commands.NewClick(), 0);
     EXPECT_TRUE(state->modified);
-    EXPECT_EQ(platform.Messages(),
-              std::vector<std::string>{"Could not save file: " + occupied.string()});
+    EXPECT_EQ(
+        platform.Messages(),
+        std::vector<std::string>{"Could not save file: " + occupied.string() + "\nIs a directory"});
     EXPECT_EQ(Doc().num_frames, 0) << "the document was not replaced";
     EXPECT_EQ(state->fileName, "Untitled") << "no name of a file that was never written";
 }
@@ -187,7 +193,8 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     const bool ran = test::RunUnprivileged([&] {
         EXPECT_EQ(commands.SaveClick(), 0);
         EXPECT_TRUE(state->modified);
-        EXPECT_EQ(platform.Messages(), std::vector<std::string>{"Could not save file: " + file});
+        EXPECT_EQ(platform.Messages(),
+                  std::vector<std::string>{"Could not save file: " + file + "\nPermission denied"});
         EXPECT_EQ(platform.events.back().title, "Error");
     });
     fs::permissions(locked, fs::perms::owner_all);
@@ -311,7 +318,8 @@ TEST_F(DocumentTest, ChoosingAReferenceModelKeepsTheDocumentsEdits) {
     commands.ChooseReferenceModelClick();
     EXPECT_EQ(state->reference.num_xyz, 3);
     EXPECT_EQ(state->referenceModel, &state->reference);
-    EXPECT_EQ(platform.Messages().back(), "Error Loading file: " + (dir / "absent.aqm").string());
+    EXPECT_EQ(platform.Messages().back(), "Error Loading file: " + (dir / "absent.aqm").string() +
+                                              "\nNo such file or directory");
 
     commands.ClearReferenceModelClick();
     EXPECT_EQ(state->referenceModel, nullptr);

@@ -83,7 +83,8 @@ TEST(ExportCommands, MdlExportThatIsRefusedOrFailsIsNoRecentFile) {
     EXPECT_FALSE(std::filesystem::exists(dir / "a.mdl"));
     EXPECT_EQ(app.exports.ExporttoMDLClick(), 0); // Yes, but the folder does not exist
     EXPECT_EQ(app.platform.Messages().back(),
-              "Could not write file: " + (dir / "missing/b.mdl").string());
+              "Could not write file: " + (dir / "missing/b.mdl").string() +
+                  "\nNo such file or directory");
     EXPECT_TRUE(app.state.recentFiles[0].empty());
     EXPECT_EQ(app.platform.busyDepth, 0);
 

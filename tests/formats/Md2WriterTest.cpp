@@ -231,7 +231,8 @@ TEST(Md2Writer, FailedWriteIsReportedAndKeepsTheOldFile) {
     const auto missing = dir / "no/such/folder/m.md2";
     EXPECT_FALSE(ShowFileResult(WriteMd2File(m, missing, {}), platform));
     EXPECT_EQ(platform.Messages(),
-              std::vector<std::string>{"Could not write file: " + missing.string()});
+              std::vector<std::string>{"Could not write file: " + missing.string() +
+                                       "\nNo such file or directory"});
     // An inconsistent model never replaces a good file.
     velmora::test::WriteBytes(dir / "keep.md2", {1, 2, 3});
     m.tris[0].vert[2] = 7;

@@ -2,7 +2,10 @@
 // notes, and the destination as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +55,9 @@ struct Case {
     BadFile file;
 };
 
-std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Text(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<uint8_t> Md2WithBadVersion() {
     test::Md2Layout layout;
@@ -95,7 +100,8 @@ TEST(ReaderFailure, EachReaderReturnsItsMessageAndLeavesTheDestination) {
         {"AQM", Model(aqm), {"short.aqm", Text("AQ2\x01"), ""}},
         {"MD2", Model(&ReadMd2), {"text.md2", junk, "Error, not an MD2 File"}},
         {"MD2", Model(&ReadMd2), {"version.md2", Md2WithBadVersion(), "Error, not an MD2 File"}},
-        {"MD2", Model(&ReadMd2), {"missing.md2", {}, "Error, not an MD2 File"}},
+        // A file that is not there is no bad MD2: the reason goes with the caller's message.
+        {"MD2", Model(&ReadMd2), {"missing.md2", {}, ""}},
         {"MDL", Model(&ReadMdl), {"text.mdl", junk, "Error, not an MDL File"}},
         {"PCX", ReadImage, {"text.pcx", Text("not an image"), "Not a PCX file"}},
         {"PCX", ReadImage, {"v2.pcx", PcxHeader(2, 1, 8), "Must be PCX version 3.0"}},
@@ -108,8 +114,7 @@ TEST(ReaderFailure, EachReaderReturnsItsMessageAndLeavesTheDestination) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reader) + " " + c.file.name);
         const auto path = dir / c.file.name;
-        if (!c.file.bytes.empty())
-            WriteBytes(path, c.file.bytes);
+        if (!c.file.bytes.empty()) WriteBytes(path, c.file.bytes);
         bool untouched = false;
         const FileResult r = c.read(path, untouched);
         EXPECT_FALSE(r.ok);
@@ -117,6 +122,121 @@ TEST(ReaderFailure, EachReaderReturnsItsMessageAndLeavesTheDestination) {
         EXPECT_TRUE(r.notes.empty());
         EXPECT_TRUE(untouched);
     }
+}
+
+// Values no tool can have written: the format's message, which value, and nothing changed.
+TEST(ReaderFailure, NonFiniteValuesAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto md2 = [](auto change) {
+        test::Md2Layout layout;
+        layout.frames.resize(2);
+        for (auto& f : layout.frames)
+            f.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        change(layout.frames[1]);
+        return layout.Bytes();
+    };
+    auto mdl = [](auto change) {
+        test::MdlLayout layout;
+        change(layout);
+        return layout.Bytes();
+    };
+    auto aqm = [](const TempDir& dir, auto change) {
+        auto m = std::make_unique<TCompleteModel>();
+        test::MakeModel(*m, 3, 2, {{0, 1, 2}});
+        change(*m);
+        EXPECT_TRUE(WriteAqm(*m, dir / "w.aqm"));
+        return test::ReadBytes(dir / "w.aqm");
+    };
+    TempDir dir;
+    auto radius = mdl([](test::MdlLayout&) {});
+    const float bad = nan;
+    std::memcpy(radius.data() + 32, &bad, 4); // the bounding radius
+    const ModelReader aqmReader = [](TCompleteModel& m, const std::filesystem::path& f,
+                                     const ModelFileContext&) { return ReadAqm(m, f); };
+    const struct {
+        const char* name;
+        ModelReader read;
+        std::vector<uint8_t> bytes;
+        const char* error;
+        const char* check;
+    } cases[] = {
+        {"scale.md2", &ReadMd2, md2([&](auto& f) { f.scale[1] = nan; }), "Error, not an MD2 File",
+         "frame 1 has a scale or translation that is not a finite number"},
+        {"translate.md2", &ReadMd2, md2([&](auto& f) { f.translate[0] = -inf; }),
+         "Error, not an MD2 File", "frame 1 has a scale or translation"},
+        // Finite, but 255 steps of it are not.
+        {"overflow.md2", &ReadMd2, md2([](auto& f) { f.scale[2] = 3e38f; }),
+         "Error, not an MD2 File", "frame 1 has a scale or translation"},
+        {"scale.mdl", &ReadMdl, mdl([&](auto& l) { l.scale[0] = inf; }), "Error, not an MDL File",
+         "the scale or origin is not a finite number"},
+        {"origin.mdl", &ReadMdl, mdl([&](auto& l) { l.origin[2] = nan; }), "Error, not an MDL File",
+         "the scale or origin is not a finite number"},
+        {"radius.mdl", &ReadMdl, radius, "Error, not an MDL File",
+         "the bounding radius is not a finite number"},
+        {"position.aqm", aqmReader,
+         aqm(dir, [&](TCompleteModel& m) { m.frameVerts[1][2].y = nan; }), "",
+         "vertex 2 of frame 1 has a position that is not a finite number"},
+        {"skin.aqm", aqmReader, aqm(dir, [&](TCompleteModel& m) { m.skinVerts[1].t = inf; }), "",
+         "skin vertex 1 has a coordinate that is not a finite number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir / c.name, c.bytes);
+        bool untouched = false;
+        const FileResult r = ReadModel(c.read, dir / c.name, untouched);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.detail.rfind(c.check, 0), 0u) << r.detail;
+        EXPECT_TRUE(r.reason.empty());
+        EXPECT_TRUE(untouched);
+    }
+    // The same files with finite values load.
+    WriteBytes(dir / "fine.md2", md2([](auto&) {}));
+    bool untouched = false;
+    EXPECT_TRUE(ReadModel(&ReadMd2, dir / "fine.md2", untouched).ok);
+}
+
+// A PCX image cut short still loads, its missing pixels 0, and says so; a skin of an MD2
+// passes the note on.
+TEST(ReaderFailure, APcxCutShortLoadsWithANote) {
+    TempDir dir;
+    IndexedImage image;
+    image.width = 8;
+    image.height = 8;
+    image.pixels.assign(64, 0);
+    for (std::size_t i = 0; i < 64; ++i)
+        image.pixels[i] = uint8_t(i % 7 + 1); // no runs: one byte a pixel
+    auto bytes = EncodePcx(image);
+    bytes.resize(128 + 30); // the palette and half the pixels are gone
+    WriteBytes(dir / "skin.pcx", bytes);
+
+    IndexedImage read;
+    const FileResult r = ReadPcx(read, dir / "skin.pcx");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0].title, "Message");
+    EXPECT_EQ(r.notes[0].text, "The PCX file " + (dir / "skin.pcx").string() +
+                                   " ends early; the missing pixels are shown as colour 0.");
+    EXPECT_EQ(read.pixels[29], image.pixels[29]);
+    EXPECT_EQ(read.pixels[30], 0);
+    EXPECT_FALSE(read.hasPalette);
+
+    // Whole, it has nothing to say.
+    WriteBytes(dir / "whole.pcx", EncodePcx(image));
+    EXPECT_TRUE(ReadPcx(read, dir / "whole.pcx").notes.empty());
+
+    test::Md2Layout layout;
+    layout.skins = {"skin.pcx"};
+    layout.frames.resize(1);
+    layout.frames[0].xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    WriteBytes(dir / "m.md2", layout.Bytes());
+    TCompleteModel m;
+    const FileResult model = ReadMd2(m, dir / "m.md2", {});
+    ASSERT_TRUE(model.ok);
+    ASSERT_EQ(model.notes.size(), 1u);
+    EXPECT_EQ(model.notes[0].text, r.notes[0].text);
+    EXPECT_EQ(m.skinPixels[0][29], image.pixels[29]);
 }
 
 } // namespace

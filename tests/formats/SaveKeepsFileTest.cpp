@@ -2,10 +2,16 @@
 // permissions, and a read-only file untouched.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/mount.h>
 
 #include "formats/Aqm.h"
+#include "formats/FileReport.h"
+#include "formats/Mdl.h"
+#include "platform/ScriptedPlatform.h"
 #include "tests/formats/FormatsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,10 +53,71 @@ TEST(AqmSave, ReadOnlyFileIsNotReplaced) {
         auto m = MakeModel({});
         EXPECT_FALSE(WriteAqm(*m, file));
     });
-    if (!ran)
-        GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
+    if (!ran) GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
     EXPECT_EQ(ReadBytes(file), std::vector<uint8_t>({7, 7, 7}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+}
+
+// A save that fails says why, and the file it would have replaced stays as it was.
+struct Mount {
+    explicit Mount(const fs::path& at, const char* options, unsigned long flags = 0)
+        : path(at), ok(::mount("tmpfs", at.c_str(), "tmpfs", flags, options) == 0),
+          error(ok ? 0 : errno) {}
+    ~Mount() {
+        if (ok) ::umount(path.c_str());
+    }
+    fs::path path;
+    bool ok;
+    int error;
+};
+
+TEST(SaveReasons, AFullDiskIsNamedAndTheOldFileKept) {
+    TempDir dir;
+    fs::create_directory(dir / "disk");
+    const Mount disk(dir / "disk", "size=64k");
+    if (!disk.ok)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(disk.error)
+                     << "): the full-disk case needs one";
+    const auto file = dir / "disk" / "model.aqm";
+    WriteBytes(file, {5, 5, 5});
+    // More than the disk holds, in either format.
+    auto m = MakeModel({.frames = 40, .verts = 1000});
+    const FileResult aqm = WriteAqm(*m, file);
+    EXPECT_FALSE(aqm.ok);
+    EXPECT_EQ(aqm.reason, "No space left on device");
+    EXPECT_EQ(WithReason("Could not save file: " + file.string(), aqm),
+              "Could not save file: " + file.string() + "\nNo space left on device");
+    EXPECT_EQ(ReadBytes(file), std::vector<uint8_t>({5, 5, 5}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "disk"), {}), 1)
+        << "the partial temporary file is removed";
+    // A writer with a message of its own carries the reason on its second line.
+    ScriptedPlatform platform;
+    EXPECT_FALSE(ShowFileResult(WriteMdlFile(*m, dir / "disk" / "m.mdl", {}), platform));
+    EXPECT_EQ(platform.Messages(), std::vector<std::string>{"Could not write file: " +
+                                                            (dir / "disk" / "m.mdl").string() +
+                                                            "\nNo space left on device"});
+}
+
+TEST(SaveReasons, AReadOnlyFolderIsNamed) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::create_directory(dir / "locked");
+    const auto file = dir / "locked" / "model.aqm";
+    WriteBytes(file, {6, 6});
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    auto m = MakeModel({});
+    const bool ran = test::RunUnprivileged(
+        [&] { EXPECT_EQ(WriteAqm(*m, dir / "locked" / "new.aqm").reason, "Permission denied"); });
+    if (!ran) GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
+    // A file system mounted read-only says so, where one can be mounted.
+    fs::create_directory(dir / "ro");
+    const Mount ro(dir / "ro", "size=64k", MS_RDONLY);
+    if (ro.ok) {
+        EXPECT_EQ(WriteAqm(*m, dir / "ro" / "model.aqm").reason, "Read-only file system");
+    }
+    EXPECT_EQ(ReadBytes(file), std::vector<uint8_t>({6, 6}));
 }
 
 } // namespace

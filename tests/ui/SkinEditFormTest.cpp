@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(f.minimumSize(), QSize(230, 365));
         QCOMPARE(f.Label("SkinNumber")->text(), QString("0"));
         QVERIFY(f.Action("&File/Import/Skin Mesh from ASC"));
-        QVERIFY(!f.Action("&File/Import/Skin Mesh from ASC")->isEnabled());
-        QVERIFY(!f.Action("&File/Export/Skin Mesh to ASC...")->isEnabled());
+        QVERIFY(f.Action("&File/Import/Skin Mesh from ASC")->isEnabled());
+        QVERIFY(f.Action("&File/Export/Skin Mesh to ASC...")->isEnabled());
         QVERIFY(!f.Action("&Edit/&Undo")->isEnabled());
         // The whole 128 x 128 skin fits: no scroll bars; the mesh is drawn over the skin.
         QVERIFY(!f.HorizontalBar()->isVisible());

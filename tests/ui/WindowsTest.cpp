@@ -37,6 +37,9 @@ private slots:
         QTest::newRow("two entries") << "Bitmaps|*.BMP|All files|*"
                                      << "Bitmaps (*.BMP *.bmp);;All files (*)";
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("pattern as description")
+            << "Meshes (*.ASC)|*.ASC|All Files (*.*)|All Files (*.*)"
+            << "Meshes (*.ASC) (*.ASC *.asc);;All Files (*.*) (*.*)";
     }
     void filtersAreConvertedToQtFormInBothLetterCases() {
         QFETCH(QString, filter);

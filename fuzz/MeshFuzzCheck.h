@@ -1,0 +1,35 @@
+#pragma once
+// What every mesh import that was accepted must leave behind: counts, arrays and indices in
+// step, so the editor can draw and save the model.
+#include <cstdlib>
+
+#include "model/Model.h"
+
+namespace velmora::fuzz {
+
+// A small model to import into: one triangle in two frames.
+inline void MakeTarget(TCompleteModel& m) {
+    m.num_xyz = 3;
+    m.num_st = 1;
+    m.num_tris = 1;
+    m.num_frames = 2;
+    m.AllocateArrays(false);
+    m.tris[0].vert[1] = 1;
+    m.tris[0].vert[2] = 2;
+}
+
+inline void CheckModel(TCompleteModel& m) {
+    if (m.num_xyz > MaxVertices || m.num_tris > MaxTriangles || m.num_frames > MaxFrames ||
+        int(m.tris.size()) != m.num_tris || int(m.workVerts.size()) != m.num_xyz ||
+        int(m.frames.size()) != m.num_frames)
+        __builtin_trap();
+    for (int f = 0; f < m.num_frames; ++f)
+        if (int(m.frameVerts[std::size_t(f)].size()) != m.num_xyz) __builtin_trap();
+    for (const auto& t : m.tris)
+        for (int k = 0; k < 3; ++k)
+            if (t.vert[k] < 0 || t.vert[k] >= m.num_xyz || t.st[k] < 0 || t.st[k] >= m.num_st)
+                __builtin_trap();
+    m.UpdateNormals();
+}
+
+} // namespace velmora::fuzz

@@ -1,0 +1,21 @@
+// libFuzzer target for the SQF reader: any input must be refused or read without crashing, looping
+// or reading out of bounds, and what it adds in either import mode must keep the model whole.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "formats/Sqf.h"
+#include "fuzz/MeshFuzzCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velmora;
+    for (uint8_t mode : {ImportAppendVerts, ImportAppendFrame}) {
+        auto model = std::make_unique<TCompleteModel>();
+        fuzz::MakeTarget(*model);
+        ImportOptions options;
+        options.mode = mode;
+        ReadSqf(*model, std::span(data, size), options, "fuzz.sqf");
+        fuzz::CheckModel(*model);
+    }
+    return 0;
+}
