@@ -24,3 +24,6 @@ if(VELMORA_TESTS AND EXISTS ${VELMORA_GTEST_SOURCE}/CMakeLists.txt)
     endif()
   endforeach()
 endif()
+
+# M_PI and its kin, which glibc declares without asking.
+add_compile_definitions(_USE_MATH_DEFINES)
