@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "formats/KeptQuake.h"
 #include "formats/Md2.h"
 #include "formats/Pcx.h"
 #include "formats/QuakeIo.h"
@@ -174,6 +175,7 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
         quake::ByteReader r(data, size);
         if (const char* fault = ReadSections(r, scratch))
             return Fail(fault);
+        KeepMd2Fields(data, size, scratch);
     } catch (const quake::Truncated&) {
         return Fail(NotMd2);
     }

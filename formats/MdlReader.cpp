@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "formats/KeptQuake.h"
 #include "formats/Mdl.h"
 #include "formats/QuakeIo.h"
 
@@ -228,6 +229,7 @@ FileResult ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t si
         scratch.num_frames = int32_t(layout.frames.size());
         scratch.AllocateArrays(false);
         Fill(r, h, layout, scratch);
+        KeepMdlFields(data, size, scratch);
     } catch (const quake::Truncated&) {
         return fail(NotMdl);
     }
