@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "formats/KeptBlock.h"
 #include "formats/QuakeIo.h"
 #include "platform/SafeFile.h"
 
@@ -114,7 +115,8 @@ bool WriteSections(std::ostream& out, const TCompleteModel& m) {
         if (!WriteAll(out, w))
             return false;
     }
-    return true;
+    w.bytes = EncodeKeptBlock(m.keptFields);
+    return WriteAll(out, w);
 }
 
 // ---- reading ------------------------------------------------------------------------------
@@ -164,7 +166,9 @@ int64_t SizeFor(const TCompleteModel& m, bool palettes) {
 
 } // namespace
 
-int64_t AqmFileSize(const TCompleteModel& model) { return SizeFor(model, true); }
+int64_t AqmFileSize(const TCompleteModel& model) {
+    return SizeFor(model, true) + int64_t(EncodeKeptBlock(model.keptFields).size());
+}
 
 FileResult WriteAqm(const TCompleteModel& model, const std::filesystem::path& name) {
     if (!WriteFileReplacing(name,
@@ -181,6 +185,27 @@ FileResult ReadAqm(TCompleteModel& dest, const std::filesystem::path& file) {
 }
 
 namespace {
+
+// The optional block after the frames; a file without one, or with one that does not make a
+// whole block, keeps nothing.
+void ReadKeptBlock(std::istream& in, TCompleteModel& m) {
+    char head[8];
+    in.read(head, 8);
+    if (in.gcount() != 8 || std::memcmp(head, KeptBlockTag, 4) != 0)
+        return;
+    quake::ByteReader r(reinterpret_cast<const uint8_t*>(head) + 4, 4);
+    const uint32_t length = r.U32();
+    const std::istream::pos_type here = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(here);
+    if (here < 0 || end < here || uint64_t(end - here) < length)
+        return;
+    std::vector<uint8_t> block(length);
+    in.read(reinterpret_cast<char*>(block.data()), std::streamsize(length));
+    if (uint64_t(in.gcount()) == length)
+        DecodeKeptBlock(block.data(), block.size(), m.keptFields);
+}
 
 bool ReadAqmStream(TCompleteModel& dest, std::istream& in) {
     // The length of what is left, so every promised size can be checked before allocating.
@@ -276,6 +301,8 @@ bool ReadAqmStream(TCompleteModel& dest, std::istream& in) {
                 r.Skip(22); // padding and reserved fields
             }
         }
+
+        ReadKeptBlock(in, scratch);
 
         for (int i = 0; i < scratch.num_skins; ++i)
             if (palettes)
