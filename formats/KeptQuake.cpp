@@ -1,6 +1,7 @@
 #include "formats/KeptQuake.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "formats/Md2.h"
@@ -196,6 +197,65 @@ bool KeptSkinGroupsHold(const TCompleteModel& m) {
 bool KeptFrameGroupsHold(const TCompleteModel& m) {
     return KeptFrameOrderHolds(m) && !m.keptFields.frameGroups.empty() &&
            Members(m.keptFields.frameGroups) == m.num_frames;
+}
+
+namespace {
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string GroupLine(const char* what, std::size_t index, int first, const KeptGroup& g) {
+    std::string line = std::string("  ") + what + " entry " + std::to_string(index + 1) + ": ";
+    if (g.count == 0) return line + "single, " + what + " " + std::to_string(first + 1);
+    line += "group of " + std::to_string(g.count) + " (" + what + "s " + std::to_string(first + 1) +
+            "-" + std::to_string(first + g.count) + "), intervals";
+    for (float t : g.intervals)
+        line += " " + Number(t);
+    return line;
+}
+
+} // namespace
+
+std::string MdlFlagNames(int32_t flags) {
+    static const char* const names[] = {"rocket trail", "grenade smoke", "blood",
+                                        "rotate",       "green trail",   "blood trail",
+                                        "orange trail", "purple trail"};
+    std::string out;
+    for (int bit = 0; bit < 8; ++bit)
+        if (flags & (1 << bit)) out += (out.empty() ? "" : ", ") + std::string(names[bit]);
+    if (flags & ~0xFF) out += (out.empty() ? "" : ", ") + std::string("other bits");
+    return out.empty() ? "none" : out;
+}
+
+std::vector<std::string> KeptMdlLines(const TCompleteModel& m) {
+    const TKeptFields& k = m.keptFields;
+    if (k.ident != IdentIDPO) return {};
+    std::vector<std::string> lines = {
+        " ",
+        "MDL Flags: " + std::to_string(k.flags) + " (" + MdlFlagNames(k.flags) + ")",
+        "Sync Type: " + std::to_string(k.synctype) + (k.synctype == 1 ? " (random)" : " (sync)"),
+        "Eye Position: " + Number(k.eye[0]) + " " + Number(k.eye[1]) + " " + Number(k.eye[2]),
+        "Size: " + Number(k.size),
+    };
+    const bool skins = KeptSkinGroupsHold(m), frames = KeptFrameGroupsHold(m);
+    lines.push_back("Skin Entries: " + std::to_string(k.skinGroups.size()) +
+                    (skins ? "" : " (no longer match: written as single skins)"));
+    int first = 0;
+    for (std::size_t i = 0; i < k.skinGroups.size(); ++i) {
+        lines.push_back(GroupLine("skin", i, first, k.skinGroups[i]));
+        first += std::max(k.skinGroups[i].count, 1);
+    }
+    lines.push_back("Frame Entries: " + std::to_string(k.frameGroups.size()) +
+                    (frames ? "" : " (no longer match: written as single frames)"));
+    first = 0;
+    for (std::size_t i = 0; i < k.frameGroups.size(); ++i) {
+        lines.push_back(GroupLine("frame", i, first, k.frameGroups[i]));
+        first += std::max(k.frameGroups[i].count, 1);
+    }
+    return lines;
 }
 
 } // namespace velmora

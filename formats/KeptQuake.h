@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "model/Model.h"
 
@@ -26,5 +28,11 @@ bool KeptMappingHolds(const TCompleteModel& model);
 bool KeptFrameOrderHolds(const TCompleteModel& model);
 bool KeptSkinGroupsHold(const TCompleteModel& model);
 bool KeptFrameGroupsHold(const TCompleteModel& model);
+
+// The kept MDL fields and groups for people: flags, sync type, eye position, size, and each
+// skin and frame entry with its intervals. Empty when the model was not read from an MDL file.
+std::vector<std::string> KeptMdlLines(const TCompleteModel& model);
+// The names of the flags set in an MDL flags field ("rotate", "rocket trail", ...).
+std::string MdlFlagNames(int32_t flags);
 
 } // namespace velmora
