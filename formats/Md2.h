@@ -8,6 +8,7 @@
 
 #include "formats/FileResult.h"
 #include "formats/ModelFiles.h"
+#include "formats/QuakeCommon.h"
 #include "model/Model.h"
 #include "platform/Progress.h"
 
@@ -48,6 +49,10 @@ struct Md2Encoding {
 // not changed. Reports each frame to `progress` when one is given. An inconsistent model (array
 // sizes that disagree with the header counts) yields no bytes.
 Md2Encoding EncodeMd2(const TCompleteModel& model, ProgressDisplay* progress = nullptr);
+
+// The box frame f is encoded in: the one it was read with while its positions are unchanged,
+// else its own bounds.
+QuantisationBox Md2FrameBox(const TCompleteModel& model, int frame);
 
 // Sets framesize, the offsets, num_glcmds, ident and version as an export writes them.
 void StoreMd2Header(TCompleteModel& model, int32_t glCommandCount);

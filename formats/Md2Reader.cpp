@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "formats/KeptQuake.h"
 #include "formats/Md2.h"
 #include "formats/Pcx.h"
 #include "formats/QuakeIo.h"
@@ -228,6 +229,7 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
         quake::ByteReader r(data, size);
         if (Fault fault = ReadSections(r, *scratch, frames ? *frames : inMemory))
             return FileResult::Malformed(fault.message, std::move(fault.detail));
+        KeepMd2Fields(data, size, frames ? *frames : inMemory, *scratch);
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMd2, "the file ends early");
     }

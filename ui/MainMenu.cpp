@@ -229,6 +229,7 @@ void TMainForm::BuildMenus() {
         typeInWindow_->raise();
     });
     AddItem(tools, T, "Save Camera Animation...", [this] { SaveCameraAnimationClick(); });
+    AddItem(tools, T, "Check for &Game...", [this] { CheckForGameClick(); });
 
     // Help.
     const QString H = "&Help";

@@ -41,6 +41,7 @@ class TDragPanel;
 class THelpWindow;
 class TMemoForm;
 class TModelPropForm;
+class TCheckForm;
 class TPaneArea;
 class TSaveCameraForm;
 class TSkinPainterForm;
@@ -82,6 +83,7 @@ public:
     TMemoForm* MemoForm() const { return memo_; }
     THelpWindow* HelpWindow() const { return help_; }
     TModelPropForm* ModelPropForm() const { return modelProps_; }
+    TCheckForm* CheckForm() const { return checkForm_; }
     TSaveCameraForm* SaveCameraForm() const { return saveCamera_; }
     TTypeInWindow* TypeInWindow() const { return typeInWindow_; }
     TGroundPlaneForm* GroundPlaneForm() const { return groundPlane_; }
@@ -233,6 +235,8 @@ private:
 
     // Menu handlers.
     void ModelPropertiesClick();
+    void CheckForGameClick();
+    void RunGameCheck();
     void ExportClick(bool md2);
     void SaveCameraAnimationClick();
     void RunCameraExport(const QString& fileName, int fps, int width, int height);
@@ -320,6 +324,7 @@ private:
     TAboutBox* about_ = nullptr;
     THelpWindow* help_ = nullptr;
     TModelPropForm* modelProps_ = nullptr;
+    TCheckForm* checkForm_ = nullptr;
     TSaveCameraForm* saveCamera_ = nullptr;
     TTypeInWindow* typeInWindow_ = nullptr;
     TGroundPlaneForm* groundPlane_ = nullptr;
