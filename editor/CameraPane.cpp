@@ -57,6 +57,8 @@ void ExportCameraAnimation(Application& app, const ViewMenus& menus, const Colou
     request.options = GatherRenderOptions(menus, app.view);
     request.referenceModel = app.document.referenceModel;
     request.skinIndex = app.document.currentSkin;
+    // The files must show the colours the pane shows: its colour table with its shade table.
+    request.palette = &cameraSurface.rgbPalette;
     app.platform.SetBusy(true);
     const CameraAnimationResult result = ExportCameraAnimation(
         app.Model(), app.document.currentFrame, request, cameraSurface.shadeTable, scheme);
