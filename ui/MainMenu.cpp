@@ -117,7 +117,10 @@ void TMainForm::BuildMenus() {
         {"Select C&onnected", &SelectConnectedClick},
         {"Select &Touching", &SelectTouchingClick}};
     for (const auto& [caption, handler] : selects)
-        AddItem(edit, Ed, caption, [this, h = handler] { h(app_); });
+        AddItem(edit, Ed, caption, [this, h = handler] {
+            if (IsMainWindowActive())
+                h(app_);
+        });
 
     // View.
     const QString V = "&View";

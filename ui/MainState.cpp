@@ -69,6 +69,12 @@ void TMainForm::ToolButtonClick(ToolButton button) {
     }
 }
 
+bool TMainForm::IsMainWindowActive() const {
+    const QWidget* active = QApplication::activeWindow();
+    return active == this ||
+           (active && qobject_cast<const TFloaterForm*>(active) && active->parentWidget() == this);
+}
+
 void TMainForm::SetPage(SidePage page) {
     EditorState& ed = app_.editor;
     ed.page = page;

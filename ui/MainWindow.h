@@ -102,6 +102,9 @@ public:
     // Command handlers, also run by tests and the command table.
     void ToolButtonClick(ToolButton button);
     void SetPage(SidePage page);
+    // Whether the main window is the active window; a torn-off group of it counts as the
+    // window itself. The Edit menu's select commands run only then.
+    bool IsMainWindowActive() const;
     void SetSelectMode(SelectMode mode);
     void FitAllClick();
     void FitSelectedClick();

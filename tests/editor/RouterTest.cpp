@@ -195,6 +195,31 @@ TEST_F(RouterTest, ToolButtonsRememberThePreviousTool) {
     EXPECT_FALSE(ToolButtonClick(app, ToolButton::Scale, form).handled);
 }
 
+TEST_F(RouterTest, EveryToolButtonOnAPageMakesThatPageActive) {
+    const std::pair<ToolButton, SidePage> onPages[] = {
+        {ToolButton::Select, SidePage::Modify},     {ToolButton::Move, SidePage::Modify},
+        {ToolButton::Rotate, SidePage::Modify},     {ToolButton::Scale, SidePage::Modify},
+        {ToolButton::CreateBone, SidePage::Bones},  {ToolButton::AssignBone, SidePage::Bones},
+        {ToolButton::AssignVerts, SidePage::Bones},
+    };
+    TypeInForm form;
+    for (const auto& [button, page] : onPages) {
+        app.editor.page = SidePage::View;
+        app.editor.currentTool = app.editor.previousTool = ToolButton::PanViews;
+        const ToolClickResult r = ToolButtonClick(app, button, form);
+        EXPECT_TRUE(r.showPage) << int(button);
+        EXPECT_EQ(r.page, page) << int(button);
+        EXPECT_EQ(app.editor.page, page) << int(button);
+    }
+    // "Pan Views" is on no page: the page stays, the state goes back to idle.
+    app.editor.page = SidePage::View;
+    app.editor.toolState = ToolState::MoveDrag;
+    const ToolClickResult pan = ToolButtonClick(app, ToolButton::PanViews, form);
+    EXPECT_FALSE(pan.showPage);
+    EXPECT_EQ(app.editor.page, SidePage::View);
+    EXPECT_EQ(app.editor.toolState, ToolState::Idle);
+}
+
 TEST_F(RouterTest, UndoAndRedoThroughTheEditMenu) {
     struct Item : UndoMenuItem {
         bool enabled = false;

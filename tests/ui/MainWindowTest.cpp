@@ -1,5 +1,6 @@
 // The main window under the offscreen platform: start-up, layout, tools, keys, pointer, close.
 #include <QAction>
+#include <QApplication>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QCursor>
@@ -18,6 +19,7 @@
 #include "ui/DragPanel.h"
 #include "ui/MemoForm.h"
 #include "ui/PaneArea.h"
+#include "ui/SkinEditForm.h"
 #include "ui/TypeInWindow.h"
 #include <QGroupBox>
 #include <QLineEdit>
@@ -464,6 +466,35 @@ private slots:
         // Tools keep working from the docked group.
         w.Button("Rotate")->click();
         QCOMPARE(h.app->editor.currentTool, ToolButton::Rotate);
+    }
+
+    // Every tool button brings its page forward; the Edit menu's select commands act only
+    // while the main window is the active one (not while the skin editor is).
+    void toolButtonsShowTheirPageAndSelectCommandsNeedTheActiveWindow() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        for (const char* tool : {"Move", "Select", "Rotate", "Scale"}) {
+            w.SetPage(SidePage::View);
+            w.Button(tool)->click();
+            QCOMPARE(w.Pages()->currentIndex(), int(SidePage::Modify));
+        }
+        w.SetPage(SidePage::View);
+        w.Button("Pan Views")->click();
+        QCOMPARE(w.Pages()->currentIndex(), int(SidePage::View));
+        w.Button("Pan Views")->click();
+
+        w.Action("&View/S&kins...")->trigger();
+        QWidget* skins = w.SkinEditForm();
+        skins->activateWindow();
+        QVERIFY(QTest::qWaitFor([skins] { return QApplication::activeWindow() == skins; }));
+        w.Action("&Edit/Select &All")->trigger();
+        QCOMPARE(w.CountsText(), QString("0/4/4"));
+        QCOMPARE(h.app->mainUndo.NodeCount(), 0);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }));
+        w.Action("&Edit/Select &All")->trigger();
+        QCOMPARE(w.CountsText(), QString("4/4/4"));
+        skins->close();
     }
 
     void menuHasEveryItemWithItsInitialState() {

@@ -59,6 +59,10 @@ TMainForm& Harness::Show(QString commandLine) {
     TMainForm& w = Make(commandLine);
     w.show();
     (void)QTest::qWaitForWindowExposed(&w);
+    // Without a window manager (xvfb) nothing activates a new window; the Edit menu's select
+    // commands run only in the active main window.
+    w.activateWindow();
+    (void)QTest::qWaitForWindowActive(&w);
     (void)QTest::qWaitFor([&w] { return w.StartupDone(); }, 5000);
     QCoreApplication::processEvents();
     return w;
