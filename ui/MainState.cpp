@@ -178,6 +178,8 @@ void TMainForm::AfterDocumentChange() {
 
 void TMainForm::FitAllClick() {
     FitAll(app_.view, app_.Model(), app_.editor.selectMode, Extents());
+    const PaneExtents e = Extents();
+    FitCameraDistance(app_.view, app_.Model(), app_.editor.selectMode, e.w2, e.h1);
     RequestRepaint();
 }
 
