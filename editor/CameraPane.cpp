@@ -44,6 +44,13 @@ CameraScene CameraSceneFor(const DocumentState& document, const EditorState& edi
     return scene;
 }
 
+std::string CameraPaneNote(const TCompleteModel& model, RenderMode mode) {
+    const bool textured = mode == RenderMode::Textured || mode == RenderMode::TexturedGouraud;
+    if (textured && model.num_skins <= 0 && model.num_tris > 0 && model.num_xyz > 0)
+        return "The model has no skins: textured modes draw no faces.";
+    return {};
+}
+
 void ExportCameraAnimation(Application& app, const ViewMenus& menus, const ColourScheme& scheme,
                            const TDIBitmap8& cameraSurface, const std::string& fileName, int fps,
                            int width, int height, int from, int to) {

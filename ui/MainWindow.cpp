@@ -200,6 +200,14 @@ void TMainForm::ConnectNotifications() {
     n.Connect(Notification::CommitWorkingFrame,
               [this] { app_.Model().StoreWorkingVerts(app_.document.currentFrame); });
     n.Connect(Notification::FitAll, [this] { FitAllClick(); });
+    // A new document gets its own camera note, and a camera distance of its own (a load fits
+    // it again with Fit All).
+    n.Connect(Notification::DocumentReplaced, [this] {
+        cameraNoteShown_ = false;
+        noteLabel_->clear();
+        const PaneExtents e = Extents();
+        FitCameraDistance(app_.view, app_.Model(), app_.editor.selectMode, e.w2, e.h1);
+    });
     n.Connect(Notification::AnimationsChanged, [this] { UpdateAnimationList(); });
     n.Connect(Notification::ResetAnimationRange, [this] {
         const int last = std::max(0, app_.Model().num_frames - 1);
@@ -478,8 +486,10 @@ void TMainForm::RenderAndBlit() {
     const PaintResult painted =
         PaintViews(app_.view, app_.editor.playing, targets, app_.Model(), menus_, scheme_,
                    CameraSceneFor(app_.document, app_.editor), app_.projected);
-    if (painted.plan.render[std::size_t(int(ViewPane::CameraView))])
+    if (painted.plan.render[std::size_t(int(ViewPane::CameraView))]) {
         debugLabel_->setText(QString::number(painted.cameraTime));
+        RefreshCameraNote();
+    }
     const PaneLayout l = app_.editor.Layout();
     for (int i = 0; i < 4; ++i) {
         const PaneRect r = l.Rect(ViewPane(i));
@@ -491,6 +501,18 @@ void TMainForm::RenderAndBlit() {
     timeBar_->setMaximum(std::max(0, app_.Model().num_frames - 1));
     timeBar_->setValue(app_.document.currentFrame);
     timeBar_->blockSignals(false);
+}
+
+void TMainForm::RefreshCameraNote() {
+    const QString note = QString::fromStdString(CameraPaneNote(app_.Model(), menus_.mode3D));
+    if (note.isEmpty()) {
+        noteLabel_->clear();
+        noteLabel_->setToolTip({});
+    } else if (!cameraNoteShown_) {
+        cameraNoteShown_ = true;
+        noteLabel_->setText(note);
+        noteLabel_->setToolTip(note);
+    }
 }
 
 void TMainForm::OpenDroppedFiles(const QStringList& files) {

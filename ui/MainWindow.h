@@ -113,6 +113,9 @@ public:
     // frame chooser does not.
     void GotoFrame(int frame, bool withReference = true);
     void RefreshStatusCounts();
+    // After a camera pane render: says once per document why the pane shows no faces, and
+    // takes the note away once it no longer holds.
+    void RefreshCameraNote();
     void RefreshEffectRangeLimits();
     void RefreshFrameLabels();
     void RefreshTitle();
@@ -256,6 +259,8 @@ private:
     QLabel* nameLabel_ = nullptr;
     std::array<QLabel*, 3> readouts_{};
     QLabel* countsLabel_ = nullptr;
+    QLabel* noteLabel_ = nullptr;   // the camera pane's note, shown once per document
+    bool cameraNoteShown_ = false;
     QLabel* debugLabel_ = nullptr;
     QLabel* gridCaption_ = nullptr;
     QLabel* gridValue_ = nullptr;

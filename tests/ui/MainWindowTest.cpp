@@ -554,6 +554,29 @@ private slots:
     }
 
     // The bundled sample is skinned: its textured modes draw faces in the camera pane.
+    // A model without skins in a textured mode: the camera pane is empty, and the bottom panel
+    // says why once per document, without a box.
+    void texturedModesSayOncePerDocumentWhyAModelWithoutSkinsShowsNoFaces() {
+        Harness h;
+        const QString bare = WriteSampleModel(h.programDir.filePath("bare.aqm"), 0);
+        TMainForm& w = h.Show(bare);
+        QCOMPARE(h.app->Model().num_skins, 0);
+        const QString note = "The model has no skins: textured modes draw no faces.";
+        auto shown = [&](const char* mode) {
+            w.Action(QString("&Options/&3D View/") + mode)->trigger();
+            w.PaneArea()->repaint();
+            return w.Label("Note")->text();
+        };
+        QCOMPARE(shown("&Flat Shaded"), QString());
+        QCOMPARE(shown("Texture + Gourad"), note);
+        QCOMPARE(shown("&Texture Mapped"), note);
+        QCOMPARE(shown("&Flat Shaded"), QString());
+        QCOMPARE(shown("&Texture Mapped"), QString()); // said once for this document
+        w.OpenDroppedFiles({bare});
+        QCOMPARE(shown("&Texture Mapped"), note);
+        QVERIFY(h.platform.Messages().empty());
+    }
+
     void bundledSampleShowsTexturedInTheCameraPane() {
         const QString sample = QString(VELMORA_BIN_DIR) + "/sample.aqm";
         if (!QFile::exists(sample))

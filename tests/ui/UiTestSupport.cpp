@@ -68,13 +68,13 @@ TMainForm& Harness::Show(QString commandLine) {
     return w;
 }
 
-QString WriteSampleModel(const QString& path) {
+QString WriteSampleModel(const QString& path, int skins) {
     TCompleteModel m;
     m.ident = IdentIDPO;
     m.version = 6;
     m.skinwidth = 64;
     m.skinheight = 64;
-    m.num_skins = 1;
+    m.num_skins = skins;
     m.num_xyz = 4;
     m.num_st = 4;
     m.num_tris = 2;
