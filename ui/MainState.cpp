@@ -96,6 +96,8 @@ void TMainForm::SetPage(SidePage page) {
         }
         standard->SetHome(target, 0);
     }
+    // The new page may scroll where the old one did not: the panel's width follows.
+    LayoutClient();
     SyncToolButtons();
     ChooseCursor(0);
     RequestRepaint();

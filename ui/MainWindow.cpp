@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -431,13 +432,21 @@ void TMainForm::LayoutClient() {
         return;
     const int W = client_->width(), H = client_->height();
     EditorState& ed = app_.editor;
-    const int SidePanelWidth = panelWidth_;
+    int SidePanelWidth = panelWidth_;
     ed.viewsLeft = SidePanelWidth;
     ed.clientWidth = W;
     ed.clientHeight = H;
     ed.bottomPanelHeight = BottomPanelHeight;
     const int paneHeight = std::max(1, H - BottomPanelHeight);
     sidePanel_->setGeometry(0, 0, SidePanelWidth, paneHeight);
+    // A page too tall for the panel scrolls; the panel then grows by the bar's width, so that
+    // the bar covers none of the page's controls.
+    if (const auto* scroll = qobject_cast<const QScrollArea*>(pages_->currentWidget());
+        scroll && scroll->widget()->sizeHint().height() > scroll->height()) {
+        SidePanelWidth += scroll->verticalScrollBar()->maximumWidth();
+        ed.viewsLeft = SidePanelWidth;
+        sidePanel_->setGeometry(0, 0, SidePanelWidth, paneHeight);
+    }
     bottomPanel_->setGeometry(0, paneHeight, W, BottomPanelHeight);
     paneArea_->setGeometry(SidePanelWidth, 0, std::max(1, W - SidePanelWidth), paneHeight);
     timeBar_->setFixedWidth(std::max(10, W - 3 - 2));

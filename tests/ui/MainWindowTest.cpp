@@ -1,7 +1,10 @@
 // The main window under the offscreen platform: start-up, layout, tools, keys, pointer, close.
 #include <QAction>
 #include <QApplication>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QCursor>
 #include <QGuiApplication>
@@ -495,6 +498,40 @@ private slots:
         w.Action("&Edit/Select &All")->trigger();
         QCOMPARE(w.CountsText(), QString("4/4/4"));
         skins->close();
+    }
+
+    // At the smallest window size the side panel scrolls, and its bar covers nothing: every
+    // control of every page lies wholly inside the visible part of its page.
+    void theSmallestWindowCoversNoSidePanelControl() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        w.resize(450, 435);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.size(), QSize(450, 435));
+        const QString shots = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        for (SidePage page : {SidePage::Modify, SidePage::View, SidePage::Bones, SidePage::Create}) {
+            w.SetPage(page);
+            QCoreApplication::processEvents();
+            auto* scroll = qobject_cast<QScrollArea*>(w.Pages()->currentWidget());
+            QVERIFY(scroll);
+            const QRect visible = scroll->viewport()->rect();
+            if (!shots.isEmpty())
+                w.grab().save(QDir(shots).filePath(QString("smallest-page%1.png").arg(int(page))));
+            for (QWidget* c : scroll->widget()->findChildren<QWidget*>()) {
+                auto* b = qobject_cast<QAbstractButton*>(c);
+                if (!c->isVisibleTo(scroll->widget()) ||
+                    !(b || qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QComboBox*>(c)))
+                    continue;
+                const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+                const QString name = b ? b->text() : c->metaObject()->className();
+                QVERIFY2(r.left() >= visible.left() && r.right() <= visible.right(),
+                         qPrintable(QString("%1 at %2..%3 of %4").arg(name).arg(r.left())
+                                        .arg(r.right()).arg(visible.right())));
+                if (b)
+                    QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()),
+                             qPrintable(name + " is cut"));
+            }
+        }
     }
 
     void menuHasEveryItemWithItsInitialState() {
