@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -110,6 +111,13 @@ private slots:
         TAboutBox about;
         QCOMPARE(TAboutBox::VersionText(), QString("v0.91"));
         QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+        // Every line fits, whatever the fonts measure.
+        const QFontMetrics small(QFont("Sans Serif", 10)), title(QFont("Sans Serif", 28, QFont::Bold));
+        for (const QString& line : {QString("MDL and MD2 models, made for modders"),
+                                    TAboutBox::VersionText()})
+            QVERIFY2(152 + small.horizontalAdvance(line) <= about.width(), qPrintable(line));
+        QVERIFY(150 + title.horizontalAdvance("Velmora") <= about.width());
+        QVERIFY(50 + title.height() + 3 * small.height() <= about.height());
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QTest::mouseClick(&about, Qt::LeftButton);
@@ -212,6 +220,24 @@ private slots:
         QCOMPARE(chooser->Selected().value_or(-1), 2);
         grid->selectRow(1);
         QCOMPARE(chooser->Selected().value_or(-1), 1);
+    }
+
+    // A long model's frame list opens showing at least twenty rows.
+    void frameChooserOpensWithRoomForTwentyRows() {
+        TCompleteModel m;
+        m.num_xyz = 1;
+        m.num_frames = 198;
+        m.AllocateArrays(true);
+        for (int f = 0; f < 198; ++f)
+            SetFixedName(m.frames[std::size_t(f)].name, "run" + std::to_string(f + 1));
+        TChooseFrameForm chooser;
+        chooser.Fill(m, 0);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QTableWidget* grid = chooser.Grid();
+        const int first = grid->rowAt(0), last = grid->rowAt(grid->viewport()->height() - 1);
+        QVERIFY2(first == 0 && last >= 19, qPrintable(QString("rows %1..%2").arg(first).arg(last)));
+        QVERIFY(chooser.width() <= 205);
     }
 
     void twelveNamedCursorsWithHotSpotsInside() {
