@@ -216,12 +216,14 @@ void TMainForm::BuildMenus() {
     QMenu* tools = bar->addMenu(T);
     AddItem(tools, T, "Generate &Header File...", {}, false);
     AddItem(tools, T, "&Memo Window", [this] {
+        PlaceOverMainWindow(memo_);
         memo_->show();
         memo_->raise();
     });
     AddItem(tools, T, "&Output Bounding Box", {}, false);
     AddItem(tools, T, "&Numeric Type In...", [this] {
         typeInWindow_->Load();
+        PlaceOverMainWindow(typeInWindow_);
         typeInWindow_->show();
         typeInWindow_->raise();
     });

@@ -49,6 +49,10 @@ class TKeyBindings;
 class TSkinEditForm;
 class TSettingsForm;
 
+// A window property: set once a window has a place of its own (stored, or given at its first
+// showing), which later showings keep.
+inline constexpr const char* PlacedProperty = "velmoraPlaced";
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -209,6 +213,9 @@ private:
     void SaveCameraAnimationClick();
     void RunCameraExport(const QString& fileName, int fps, int width, int height);
     void OpenHelp(bool keywordSearch);
+    // Before the first showing of a window without a stored place: centres it over the main
+    // window, on the main window's screen.
+    void PlaceOverMainWindow(QWidget* window);
     void OpenLink(const std::string& settingName);
 
     Application& app_;

@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include "ui/Cursors.h"
 #include "ui/HelpWindow.h"
+#include "ui/MemoForm.h"
+#include "ui/TypeInWindow.h"
 #include "ui/KeyCodes.h"
 #include "ui/ModelPropForm.h"
 #include "ui/QtPlatform.h"
@@ -238,6 +240,36 @@ private slots:
         const int first = grid->rowAt(0), last = grid->rowAt(grid->viewport()->height() - 1);
         QVERIFY2(first == 0 && last >= 19, qPrintable(QString("rows %1..%2").arg(first).arg(last)));
         QVERIFY(chooser.width() <= 205);
+    }
+
+    // Windows with no stored place open centred over the main window, wherever it is; a window
+    // moved afterwards keeps its place at the next showing.
+    void toolWindowsOpenCentredOverTheMainWindow() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("centre.aqm")));
+        w.resize(600, 450); // within the offscreen screen, where nothing needs clamping
+        w.move(120, 70);
+        QCoreApplication::processEvents();
+        const QPoint centre = w.frameGeometry().center();
+        const QList<std::pair<QString, QWidget*>> windows = {
+            {"&View/&Model Properties...", w.ModelPropForm()},
+            {"&Tools/&Memo Window", w.findChild<TMemoForm*>()},
+            {"&Tools/&Numeric Type In...", w.TypeInWindow()},
+            {"&Help/&Contents", w.findChild<THelpWindow*>()}};
+        for (const auto& [item, window] : windows) {
+            QVERIFY2(window, qPrintable(item));
+            w.Action(item)->trigger();
+            QVERIFY2(window->isVisible(), qPrintable(item));
+            const QPoint c = window->frameGeometry().center();
+            QVERIFY2((c - centre).manhattanLength() <= 4,
+                     qPrintable(QString("%1 at %2,%3; main window centre %4,%5")
+                                    .arg(item).arg(c.x()).arg(c.y()).arg(centre.x()).arg(centre.y())));
+            window->hide();
+        }
+        QWidget* props = w.ModelPropForm();
+        props->move(10, 20);
+        w.Action("&View/&Model Properties...")->trigger();
+        QCOMPARE(props->pos(), QPoint(10, 20));
     }
 
     void twelveNamedCursorsWithHotSpotsInside() {
