@@ -76,7 +76,8 @@ FileResult WriteMd2(TCompleteModel& model, const std::filesystem::path& file,
                     ProgressDisplay* progress);
 
 // The skin name stored for a chosen skin file: relative to the base folder when the file lies
-// in it, else relative to the model's folder when it lies there, else the file's name alone.
+// in it, else relative to the game folder when it lies under players/ or models/ (GameFolderOf),
+// else relative to the model's folder when it lies there, else the file's name alone.
 std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePath,
                            const std::filesystem::path& modelFile);
 

@@ -8,6 +8,7 @@
 #include "formats/Normals.h"
 #include "formats/QuakeCommon.h"
 #include "formats/QuakeIo.h"
+#include "formats/SkinPaths.h"
 #include "platform/SafeFile.h"
 
 namespace velmora {
@@ -212,6 +213,11 @@ std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePat
     };
     if (!basePath.empty())
         if (auto r = relativeTo(basePath))
+            return *r;
+    // Outside the base folder (or with none set), a file under the game's players/ or models/
+    // is named from the game folder, where the game and the reader look for it.
+    if (const auto game = GameFolderOf(file))
+        if (auto r = relativeTo(*game))
             return *r;
     if (auto r = relativeTo(modelFile.parent_path().empty() ? fs::path(".")
                                                             : modelFile.parent_path()))

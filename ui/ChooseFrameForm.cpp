@@ -15,7 +15,6 @@ TChooseFrameForm::TChooseFrameForm(QWidget* parent)
     setWindowTitle("Choose a Frame");
     setMinimumSize(205, 155);
     setMaximumWidth(205);
-    resize(205, 300);
     grid_ = new QTableWidget(0, 2);
     grid_->setHorizontalHeaderLabels({"Name", "No."});
     grid_->verticalHeader()->hide();
@@ -35,6 +34,11 @@ TChooseFrameForm::TChooseFrameForm(QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
+    // Room for twenty rows at the first showing; the height stays the user's to change.
+    const int rows = 20 * grid_->verticalHeader()->defaultSectionSize();
+    const int gridHeight = grid_->horizontalHeader()->sizeHint().height() + rows +
+                           2 * grid_->frameWidth();
+    resize(205, gridHeight + buttons->sizeHint().height() + layout->spacing() + 8);
 }
 
 void TChooseFrameForm::Fill(const TCompleteModel& model, int current) {

@@ -119,7 +119,10 @@ void TMainForm::BuildMenus() {
         {"Select C&onnected", &SelectConnectedClick},
         {"Select &Touching", &SelectTouchingClick}};
     for (const auto& [caption, handler] : selects)
-        AddItem(edit, Ed, caption, [this, h = handler] { h(app_); });
+        AddItem(edit, Ed, caption, [this, h = handler] {
+            if (IsMainWindowActive())
+                h(app_);
+        });
 
     // View.
     const QString V = "&View";
@@ -219,12 +222,14 @@ void TMainForm::BuildMenus() {
     QMenu* tools = bar->addMenu(T);
     AddItem(tools, T, "Generate &Header File...", {}, false);
     AddItem(tools, T, "&Memo Window", [this] {
+        PlaceOverMainWindow(memo_);
         memo_->show();
         memo_->raise();
     });
     AddItem(tools, T, "&Output Bounding Box", [this] { OutputBoundingBoxClick(); });
     AddItem(tools, T, "&Numeric Type In...", [this] {
         typeInWindow_->Load();
+        PlaceOverMainWindow(typeInWindow_);
         typeInWindow_->show();
         typeInWindow_->raise();
     });

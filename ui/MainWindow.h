@@ -55,6 +55,10 @@ class TSettingsForm;
 class TExportTypeForm;
 class ImportCommands;
 
+// A window property: set once a window has a place of its own (stored, or given at its first
+// showing), which later showings keep.
+inline constexpr const char* PlacedProperty = "velmoraPlaced";
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -115,6 +119,9 @@ public:
     // Command handlers, also run by tests and the command table.
     void ToolButtonClick(ToolButton button);
     void SetPage(SidePage page);
+    // Whether the main window is the active window; a torn-off group of it counts as the
+    // window itself. The Edit menu's select commands run only then.
+    bool IsMainWindowActive() const;
     void SetSelectMode(SelectMode mode);
     void FitAllClick();
     void FitSelectedClick();
@@ -123,6 +130,9 @@ public:
     // frame chooser does not.
     void GotoFrame(int frame, bool withReference = true);
     void RefreshStatusCounts();
+    // After a camera pane render: says once per document why the pane shows no faces, and
+    // takes the note away once it no longer holds.
+    void RefreshCameraNote();
     void RefreshEffectRangeLimits();
     void RefreshFrameLabels();
     void RefreshTitle();
@@ -241,6 +251,9 @@ private:
     void SaveCameraAnimationClick();
     void RunCameraExport(const QString& fileName, int fps, int width, int height);
     void OpenHelp(bool keywordSearch);
+    // Before the first showing of a window without a stored place: centres it over the main
+    // window, on the main window's screen.
+    void PlaceOverMainWindow(QWidget* window);
     void OpenLink(const std::string& settingName);
     void WireImportMenu();
     void AfterImport();
@@ -304,6 +317,8 @@ private:
     QLabel* nameLabel_ = nullptr;
     std::array<QLabel*, 3> readouts_{};
     QLabel* countsLabel_ = nullptr;
+    QLabel* noteLabel_ = nullptr;   // the camera pane's note, shown once per document
+    bool cameraNoteShown_ = false;
     QLabel* debugLabel_ = nullptr;
     QLabel* gridCaption_ = nullptr;
     QLabel* gridValue_ = nullptr;
