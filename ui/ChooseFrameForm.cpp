@@ -13,8 +13,12 @@ namespace velmora {
 TChooseFrameForm::TChooseFrameForm(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle("Choose a Frame");
-    setMinimumSize(205, 155);
-    setMaximumWidth(205);
+    // 205 pixels wide, or wider where the title bar's font would cut the title (its text plus
+    // room for the close button and the frame).
+    const int titleRoom = fontMetrics().horizontalAdvance(windowTitle()) + 96;
+    const int width = std::max(205, titleRoom);
+    setMinimumSize(width, 155);
+    setMaximumWidth(width);
     grid_ = new QTableWidget(0, 2);
     grid_->setHorizontalHeaderLabels({"Name", "No."});
     grid_->verticalHeader()->hide();
@@ -38,7 +42,7 @@ TChooseFrameForm::TChooseFrameForm(QWidget* parent)
     const int rows = 20 * grid_->verticalHeader()->defaultSectionSize();
     const int gridHeight = grid_->horizontalHeader()->sizeHint().height() + rows +
                            2 * grid_->frameWidth();
-    resize(205, gridHeight + buttons->sizeHint().height() + layout->spacing() + 8);
+    resize(width, gridHeight + buttons->sizeHint().height() + layout->spacing() + 8);
 }
 
 void TChooseFrameForm::Fill(const TCompleteModel& model, int current) {
