@@ -7,7 +7,8 @@ set -euo pipefail
 VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libcli11-dev
                   nlohmann-json3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
 # Extra packages for the test suite: a display server for screenshots and independent readers.
-VELMORA_TEST_PACKAGES=(xvfb xauth assimp-utils openscenegraph lib3ds-dev python3-pil imagemagick)
+VELMORA_TEST_PACKAGES=(xvfb xauth assimp-utils openscenegraph lib3ds-dev python3-pil imagemagick
+                       clang-format-14)
 
 velmora_missing_packages() {
     local missing=()
