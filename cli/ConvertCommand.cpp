@@ -7,9 +7,11 @@
 
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
+#include "cli/GltfConvert.h"
 #include "cli/SkinImages.h"
 #include "formats/ExportCommands.h"
 #include "formats/FileReport.h"
+#include "formats/GltfExport.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -23,6 +25,7 @@ struct ConvertOptions {
     std::vector<std::string> skinImages; // "N=FILE.pcx"
     std::string basePath;                // where the game's relative skin names start
     bool strict = false;
+    GltfConvertOptions gltf;
 };
 
 // "N=VALUE": the skin number N (-1 when it is not a number) and VALUE.
@@ -132,7 +135,8 @@ bool ConfirmOnConsole(const ConvertOptions& options, const TCompleteModel& model
 
 int RunConvert(const ConvertOptions& options) {
     const ModelFileFormat* target = FindModelFileFormat(options.output);
-    if (!target || !target->write) {
+    const bool gltfOut = IsGltfFile(options.output);
+    if (!gltfOut && (!target || !target->write)) {
         std::cerr << "Cannot write files of this kind: " << options.output << '\n';
         return ExitUsage;
     }
@@ -141,7 +145,10 @@ int RunConvert(const ConvertOptions& options) {
     ModelFileContext context;
     if (!options.basePath.empty())
         context.basePath = (std::filesystem::path(options.basePath) / "").string();
-    if (!ShowFileResult(ReadModelFile(options.input, *model, context), platform)) {
+    const FileResult read = IsGltfFile(options.input)
+                                ? ReadGltfForConvert(options.input, *model, options.gltf, target)
+                                : ReadModelFile(options.input, *model, context);
+    if (!ShowFileResult(read, platform)) {
         std::cerr << "Error Loading file: " << options.input << '\n';
         return ExitFileError;
     }
@@ -150,7 +157,7 @@ int RunConvert(const ConvertOptions& options) {
     if (const int status = ApplySkinImages(options.skinImages, *model, platform))
         return status;
     std::vector<std::pair<int, std::filesystem::path>> skinFiles;
-    if (target->extension == ".MD2")
+    if (target && target->extension == ".MD2")
         skinFiles = NameUnnamedSkins(options, *model);
     if (!ConfirmOnConsole(options, *model, skinFiles))
         return ExitFileError;
@@ -159,7 +166,10 @@ int RunConvert(const ConvertOptions& options) {
             std::cerr << "Could not write file: " << file.string() << '\n';
             return ExitFileError;
         }
-    if (!ShowFileResult(WriteModelFile(options.output, *model), platform)) {
+    const FileResult written =
+        gltfOut ? WriteGltfForConvert(options.output, *model, read.skinPaletteLoaded, options.gltf)
+                : WriteModelFile(options.output, *model);
+    if (!ShowFileResult(written, platform)) {
         std::cerr << "Could not save file: " << options.output << '\n';
         return ExitFileError;
     }
@@ -172,8 +182,8 @@ void AddConvertCommand(CLI::App& app, int& result) {
         "convert", "Read a model file and write it in the format OUT's extension names.\n"
                    "Exit status: 0 success, 1 a file cannot be read or written, 2 wrong usage\n"
                    "(including an output extension no writer handles).");
-    cmd->add_option("IN", options->input, "Model file to read (.aqm, .md2, .mdl)")->required();
-    cmd->add_option("OUT", options->output, "File to write (.aqm, .md2, .mdl)")->required();
+    cmd->add_option("IN", options->input, "Model file to read (.aqm, .md2, .mdl, .glb, ...)")->required();
+    cmd->add_option("OUT", options->output, "File to write (.aqm, .md2, .mdl, .glb, ...)")->required();
     cmd->add_option("--skin", options->skins,
                     "N=NAME: store NAME as the name of skin N (from 0) in the written file; "
                     "may be given several times");
@@ -186,6 +196,7 @@ void AddConvertCommand(CLI::App& app, int& result) {
     cmd->add_flag("--strict", options->strict,
                   "Treat the export's warnings and questions (no frames, no skins, too many "
                   "frames for the game, ...) as failures: exit 1 and write nothing");
+    AddGltfOptions(cmd, options->gltf);
     cmd->callback([options, &result] { result = RunConvert(*options); });
 }
 
