@@ -288,7 +288,8 @@ GltfEncoding EncodeGltf(const TCompleteModel& m, const GltfExportOptions& option
                            {"NORMAL", buf.Floats(nrm, 3, "VEC3", ArrayBuffer, false)}});
         targetNames.push_back(Utf8Clean(m.FrameName(f)));
     }
-    json mesh = {{"name", "model"}};
+    // A model of one frame has no targets to carry its name: the mesh does.
+    json mesh = {{"name", m.num_frames == 1 ? Utf8Clean(m.FrameName(0)) : std::string("model")}};
     if (!targets.empty()) {
         primitive["targets"] = targets;
         mesh["weights"] = std::vector<double>(targets.size(), 0.0);

@@ -337,7 +337,14 @@ public:
                 names = &mesh.extras.Get("targetNames");
         }
         if (targets + 1 > std::size_t(MaxFrames)) throw LimitFrames{};
-        plan.push_back({-1, 0, -1, FrameName(fileStem, "")});
+        // A single pose is named after its mesh, as general tools name their objects.
+        std::string restName = fileStem;
+        if (targets == 0 && !prims.empty()) {
+            const std::string& meshName =
+                g_.meshes[std::size_t(g_.nodes[std::size_t(prims.front().node)].mesh)].name;
+            if (!meshName.empty()) restName = meshName;
+        }
+        plan.push_back({-1, 0, -1, FrameName(restName, "")});
         for (std::size_t t = 0; t < targets; ++t) {
             std::string name = "frame" + std::to_string(t + 1);
             if (names && t < names->ArrayLen() && names->Get(int(t)).IsString())
