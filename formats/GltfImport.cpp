@@ -314,7 +314,8 @@ public:
                 any = any || !times.empty();
             }
             if (!any) continue;
-            const double count = std::floor(length * fps + 1e-6) + 1;
+            // Key times are 32-bit floats: a key meant to fall on a sample may sit just before it.
+            const double count = std::floor(length * fps + 1e-3) + 1;
             if (count + double(plan.size()) > MaxFrames) throw LimitFrames{};
             std::string name = g_.animations[a].name;
             if (name.empty()) name = "anim" + std::to_string(a + 1);

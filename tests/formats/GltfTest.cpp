@@ -332,6 +332,9 @@ TEST(GltfRoundTrip, GeneratedModelBothForms) {
     auto m = test::MakeModel(shape);
     ExpectRoundTrip(*m, true);
     ExpectRoundTrip(*m, false);
+    // 100 frames at 10 a second: the last key's time, 9.9 as a 32-bit float, still counts.
+    shape.frames = 100;
+    ExpectRoundTrip(*test::MakeModel(shape), true);
 }
 
 class GltfRealFile : public ::testing::TestWithParam<const char*> {};
