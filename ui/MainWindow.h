@@ -200,6 +200,8 @@ private:
     // Menu handlers.
     void ModelPropertiesClick();
     void ExportClick(bool md2);
+    void AddGltfItems(QMenu* importMenu, const QString& importPath, QMenu* exportMenu,
+                      const QString& exportPath); // ui/GltfMenu.cpp
     void SaveCameraAnimationClick();
     void RunCameraExport(const QString& fileName, int fps, int width, int height);
     void OpenHelp(bool keywordSearch);
