@@ -90,6 +90,8 @@ void RequireFinite(double v) {
     if (!std::isfinite(v)) throw BadFile("The file holds a number that is not finite.");
 }
 
+constexpr std::size_t MaxAccessorValues = std::size_t(1) << 24;
+
 // Every accessor is checked inside its buffer view and buffer before a byte is read.
 class AccessorReader {
 public:
@@ -108,7 +110,10 @@ public:
         if (!integersOk && a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT && !a.normalized)
             throw BadFile("An accessor that must hold numbers with fractions holds integers.");
         const std::size_t elem = size * std::size_t(components);
-        if (a.count > MaxGltfBytes / elem) throw BadFile("An accessor is larger than its buffer.");
+        // No model needs more values than this (2048 frames of weights for 2048 targets is a
+        // quarter of it); an accessor without a buffer view could otherwise claim any size.
+        if (a.count > MaxAccessorValues / std::size_t(components))
+            throw BadFile("An accessor is larger than any model needs.");
         std::vector<double> out;
         if (a.count == 0) return out;
         if (a.bufferView < 0) {
@@ -611,8 +616,9 @@ private:
             std::copy_n(value(keys - 1), width, r.begin());
             return r;
         }
-        const std::size_t k =
-            std::size_t(std::upper_bound(in.begin(), in.end(), time) - in.begin()) - 1;
+        // Key times out of order still give a key pair inside the track.
+        const std::size_t k = std::min(
+            std::size_t(std::upper_bound(in.begin(), in.end(), time) - in.begin()) - 1, keys - 2);
         const double dt = in[k + 1] - in[k];
         const double u = dt > 0 ? (time - in[k]) / dt : 0;
         if (s.interpolation == "STEP") {
