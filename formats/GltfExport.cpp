@@ -283,6 +283,11 @@ GltfEncoding EncodeGltf(const TCompleteModel& m, const GltfExportOptions& option
         for (std::size_t i = 0; i < pos.size(); ++i) {
             pos[i] -= basePos[i];
             nrm[i] -= baseNrm[i];
+            if (!std::isfinite(pos[i]) || !std::isfinite(basePos[i])) {
+                out.error = "Frame " + std::to_string(f + 1) +
+                            " has positions too far from frame 1 to be written as a difference.";
+                return out;
+            }
         }
         targets.push_back({{"POSITION", buf.Floats(pos, 3, "VEC3", ArrayBuffer, true)},
                            {"NORMAL", buf.Floats(nrm, 3, "VEC3", ArrayBuffer, false)}});

@@ -406,7 +406,8 @@ public:
                     }
                     if (total > 0) r = {sum.x / total, sum.y / total, sum.z / total};
                 }
-                RequireFinite(r.x), RequireFinite(r.y), RequireFinite(r.z);
+                // The model keeps 32-bit floats: a value past their range is as bad as none.
+                RequireFinite(float(r.x)), RequireFinite(float(r.y)), RequireFinite(float(r.z));
                 out.push_back({r.x, -r.z, r.y});
             }
         }
