@@ -186,30 +186,65 @@ bool SkinHasPixels(const TCompleteModel& m, int i) {
                std::size_t(m.skinwidth) * std::size_t(m.skinheight);
 }
 
-void AddAnimations(const TCompleteModel& m, const GltfExportOptions& options, BufferBuilder& buf,
-                   json& doc) {
-    const int targets = m.num_frames;
-    if (targets <= 1) return;
-    // The sequences as the editor's animation list names them, without touching the model.
+struct FrameRange {
+    int first = 0, last = 0;
+    std::string name;
+};
+
+// The sequences as the editor's animation list names them, made into runs that cover every
+// frame once and in order, so that an import gives back every frame: a sequence that repeats
+// an earlier run, or overlaps one, is cut to the frames not yet covered, and frames no sequence
+// covers form runs of their own, named as the list would name them.
+std::vector<FrameRange> AnimationRanges(const TCompleteModel& m) {
     auto names = std::make_unique<TCompleteModel>();
     names->num_frames = m.num_frames;
     names->frames = m.frames;
     names->BuildSequences();
-    const double fps = options.fps > 0 ? options.fps : 10;
+    std::vector<FrameRange> seqs;
     for (int s = 0; s < names->seqCount; ++s) {
         const AnimSequence& seq = names->sequences[std::size_t(s)];
         const int first = std::clamp(seq.firstFrame, 0, m.num_frames - 1);
-        const int last = std::clamp(seq.lastFrame, first, m.num_frames - 1);
+        seqs.push_back({first, std::clamp(seq.lastFrame, first, m.num_frames - 1),
+                        Utf8Clean(FixedName(seq.name))});
+    }
+    std::stable_sort(seqs.begin(), seqs.end(),
+                     [](const FrameRange& a, const FrameRange& b) { return a.first < b.first; });
+    const auto runName = [&m](int f) {
+        std::string_view n = m.FrameName(f);
+        if (!n.empty()) n.remove_suffix(1);
+        if (!n.empty() && n.back() >= '0' && n.back() <= '9') n.remove_suffix(1);
+        return Utf8Clean(n);
+    };
+    std::vector<FrameRange> out;
+    int next = 0;
+    for (const FrameRange& seq : seqs) {
+        if (seq.last < next) continue;
+        if (seq.first > next) out.push_back({next, seq.first - 1, runName(next)});
+        out.push_back({std::max(seq.first, next), seq.last, seq.name});
+        next = seq.last + 1;
+    }
+    if (next < m.num_frames) out.push_back({next, m.num_frames - 1, runName(next)});
+    return out;
+}
+
+void AddAnimations(const TCompleteModel& m, const GltfExportOptions& options, BufferBuilder& buf,
+                   json& doc) {
+    const int targets = m.num_frames;
+    if (targets <= 1) return;
+    const double fps = options.fps > 0 ? options.fps : 10;
+    for (const FrameRange& range : AnimationRanges(m)) {
         std::vector<float> times, weights;
-        for (int f = first; f <= last; ++f) {
-            times.push_back(float((f - first) / fps));
+        for (int f = range.first; f <= range.last; ++f) {
+            times.push_back(float((f - range.first) / fps));
             for (int t = 0; t < targets; ++t)
                 weights.push_back(t == f ? 1.0f : 0.0f);
         }
         const int input = buf.Floats(times, 1, "SCALAR", 0, true);
         const int output = buf.Floats(weights, 1, "SCALAR", 0, false);
-        std::string name = Utf8Clean(FixedName(seq.name));
-        if (name.empty()) name = "frames " + std::to_string(first) + "-" + std::to_string(last);
+        std::string name = range.name;
+        if (name.empty())
+            name =
+                "frames " + std::to_string(range.first + 1) + "-" + std::to_string(range.last + 1);
         doc["animations"].push_back(
             {{"name", name},
              {"samplers",

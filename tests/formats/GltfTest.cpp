@@ -337,6 +337,18 @@ TEST(GltfRoundTrip, GeneratedModelBothForms) {
     ExpectRoundTrip(*test::MakeModel(shape), true);
 }
 
+// A name that repeats an earlier sequence's leaves frames no sequence covers: they still
+// travel, as animations of their own.
+TEST(GltfRoundTrip, FramesOutsideEverySequenceComeBack) {
+    test::ModelShape shape;
+    shape.frames = 4;
+    auto m = test::MakeModel(shape);
+    const char* names[] = {"run1", "r{n2", "run3", "run4"};
+    for (int f = 0; f < 4; ++f)
+        SetFixedName(m->frames[std::size_t(f)].name, names[f]);
+    ExpectRoundTrip(*m, true);
+}
+
 class GltfRealFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GltfRealFile, RoundTrip) {
