@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 velmora_install "${VELMORA_PACKAGES[@]}" "${VELMORA_TEST_PACKAGES[@]}"
+velmora_install_node_tools
 sanitize=${VELMORA_SANITIZE:-OFF}
 build_flags=(-DVELMORA_UI=ON -DVELMORA_SANITIZE="$sanitize")
 if [[ $sanitize == ON ]]; then

@@ -81,6 +81,7 @@ void TMainForm::BuildMenus() {
     AddItem(exportMenu, E, "Export Model to ASC...", {}, false);
     AddItem(exportMenu, E, "Export Frame to 3DS...", {}, false);
     AddItem(exportMenu, E, "Export Model to 3DS...", {}, false);
+    AddGltfItems(import, I, exportMenu, E);
     recentBreak_ = file->addSeparator();
     for (int i = 0; i < RecentCount; ++i) {
         QAction* item = file->addAction(QString("MRUItem%1").arg(i + 1));

@@ -248,6 +248,8 @@ private:
     void CheckForGameClick();
     void RunGameCheck();
     void ExportClick(bool md2);
+    void AddGltfItems(QMenu* importMenu, const QString& importPath, QMenu* exportMenu,
+                      const QString& exportPath); // ui/GltfMenu.cpp
     void SaveCameraAnimationClick();
     void RunCameraExport(const QString& fileName, int fps, int width, int height);
     void OpenHelp(bool keywordSearch);
