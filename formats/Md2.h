@@ -29,6 +29,10 @@ inline constexpr int Md2GameSkinHeightLimit = 480;
 // than the model's is blank without one. skinPaletteLoaded: some skin's palette was loaded.
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context);
+// The same, reading the frames one at a time from the file when it is larger than
+// `streamAbove` bytes (ReadMd2 does so above 16 MiB).
+FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
+                   const ModelFileContext& context, int64_t streamAbove);
 // The same over the bytes of a file in memory; skins are still looked for beside `file`.
 FileResult ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
                        const std::filesystem::path& file, const ModelFileContext& context);

@@ -29,14 +29,24 @@ private:
 
 } // namespace
 
+// Positions are fingerprinted word by word on two independent lanes, so the loop is not one
+// long chain of dependent multiplications (a model holds hundreds of thousands of them).
 uint64_t PositionsPrint(const std::vector<ModelVertex>& positions) {
-    Print p;
-    p.Int(uint64_t(positions.size()));
+    uint64_t a = 0x9e3779b97f4a7c15ull ^ uint64_t(positions.size());
+    uint64_t b = 0xc2b2ae3d27d4eb4full;
     for (const ModelVertex& v : positions) {
-        p.Float(v.x);
-        p.Float(v.y);
-        p.Float(v.z);
+        uint32_t x, y, z;
+        std::memcpy(&x, &v.x, 4);
+        std::memcpy(&y, &v.y, 4);
+        std::memcpy(&z, &v.z, 4);
+        a = (a ^ (uint64_t(x) << 32 | y)) * 0xff51afd7ed558ccdull;
+        b = (b ^ z) * 0xc4ceb9fe1a85ec53ull;
+        a ^= a >> 29;
+        b ^= b >> 31;
     }
+    Print p;
+    p.Int(a);
+    p.Int(b);
     return p.Value();
 }
 
