@@ -161,6 +161,15 @@ bool KeptNormalsHold(const TCompleteModel& m, int f) {
     return KeptFrameHolds(m, f) && m.keptFields.topology == TopologyPrint(m.num_xyz, m.tris);
 }
 
+std::vector<uint8_t> KeptNormalFrames(const TCompleteModel& m) {
+    std::vector<uint8_t> holds(std::size_t(std::max(m.num_frames, 0)), 0);
+    if (m.keptFields.Empty() || m.keptFields.topology != TopologyPrint(m.num_xyz, m.tris))
+        return holds;
+    for (int f = 0; f < m.num_frames; ++f)
+        holds[std::size_t(f)] = KeptFrameHolds(m, f) ? 1 : 0;
+    return holds;
+}
+
 bool KeptPositionsHold(const TCompleteModel& m) {
     if (m.keptFields.Empty() || m.num_frames == 0) return false;
     for (int f = 0; f < m.num_frames; ++f)

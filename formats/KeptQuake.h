@@ -25,6 +25,8 @@ void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& model)
 bool KeptFrameHolds(const TCompleteModel& model, int frame);
 // ... and its normal indices still hold: the triangles join the same vertices too.
 bool KeptNormalsHold(const TCompleteModel& model, int frame);
+// KeptNormalsHold for every frame at once (one byte per frame), the triangles compared once.
+std::vector<uint8_t> KeptNormalFrames(const TCompleteModel& model);
 // Every frame's positions are as read.
 bool KeptPositionsHold(const TCompleteModel& model);
 // The triangles and skin coordinates are as read (the GL commands and MDL skin tables).

@@ -46,11 +46,11 @@ std::array<char, 64> CleanSkinName(const std::array<char, 64>& name) {
 
 // Frame positions in the 0..255 cube of the frame's own bounds.
 void EncodeFrame(quake::ByteWriter& w, const TCompleteModel& m, int f,
-                 const std::vector<uint8_t>& normals) {
+                 const std::vector<uint8_t>& normals, bool kept) {
     const auto& verts = m.frameVerts[std::size_t(f)];
     // The file's own indices while the frame is as read; the computed ones otherwise.
     const std::vector<uint8_t>& indices =
-        KeptNormalsHold(m, f) ? m.keptFields.frames[std::size_t(f)].normals : normals;
+        kept ? m.keptFields.frames[std::size_t(f)].normals : normals;
     const QuantisationBox box = Md2FrameBox(m, f);
     for (float s : box.scale)
         w.F32(s);
@@ -159,13 +159,14 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
     }
     if (progress)
         progress->SetRange(100);
-    const auto normals = ModelNormalIndices(m);
+    const std::vector<uint8_t> kept = KeptNormalFrames(m);
+    const auto normals = ModelNormalIndices(m, &kept);
     for (int f = 0; f < m.num_frames; ++f) {
         if (progress) {
             progress->SetLabel(std::string(m.FrameName(f)));
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
-        EncodeFrame(w, m, f, normals[std::size_t(f)]);
+        EncodeFrame(w, m, f, normals[std::size_t(f)], kept[std::size_t(f)] != 0);
     }
     for (int32_t word : gl.glCommands)
         w.I32(word);

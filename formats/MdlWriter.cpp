@@ -263,7 +263,9 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
 
     if (progress)
         progress->SetRange(100);
-    const auto allNormals = ModelNormalIndices(m);
+    // The file's own normal indices where they still hold; computed only for the other frames.
+    const std::vector<uint8_t> keptNormals = KeptNormalFrames(m);
+    const auto allNormals = ModelNormalIndices(m, &keptNormals);
     std::vector<EncodedFrame> frames(std::size_t(m.num_frames));
     std::vector<uint8_t> packed(std::size_t(m.num_xyz) * 3);
     for (int f = 0; f < m.num_frames; ++f) {
@@ -272,7 +274,7 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
         const auto& verts = m.frameVerts[std::size_t(f)];
-        const std::vector<uint8_t>& normals = KeptNormalsHold(m, f)
+        const std::vector<uint8_t>& normals = keptNormals[std::size_t(f)]
                                                   ? k.frames[std::size_t(f)].normals
                                                   : allNormals[std::size_t(f)];
         uint8_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
