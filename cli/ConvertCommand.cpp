@@ -8,9 +8,11 @@
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
 #include "cli/FileMessages.h"
+#include "cli/GltfConvert.h"
 #include "cli/MeshConvert.h"
 #include "cli/SkinImages.h"
 #include "formats/ExportCommands.h"
+#include "formats/GltfExport.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -25,6 +27,7 @@ struct ConvertOptions {
     std::string basePath;                // where the game's relative skin names start
     bool strict = false;
     MeshOutputOptions mesh;
+    GltfConvertOptions gltf;
 };
 
 // "N=VALUE": the skin number N (-1 when it is not a number) and VALUE.
@@ -136,7 +139,8 @@ int RunConvert(const ConvertOptions& options) {
     if (!CheckMeshOptions(options.output, options.mesh))
         return ExitUsage;
     const ModelFileFormat* target = FindModelFileFormat(options.output);
-    if (!IsMeshOutput(options.output) && (!target || !target->write)) {
+    const bool gltfOut = IsGltfFile(options.output);
+    if (!gltfOut && !IsMeshOutput(options.output) && (!target || !target->write)) {
         std::cerr << "Cannot write files of this kind: " << options.output << '\n';
         return ExitUsage;
     }
@@ -145,7 +149,13 @@ int RunConvert(const ConvertOptions& options) {
     ModelFileContext context;
     if (!options.basePath.empty())
         context.basePath = (std::filesystem::path(options.basePath) / "").string();
-    if (!ReadConvertInput(options.input, *model, platform, context))
+    bool skinPalettes = false;
+    if (IsGltfFile(options.input)) {
+        const FileResult read = ReadGltfForConvert(options.input, *model, options.gltf, target);
+        if (!ReportFileResult(read, platform, "Error Loading file: " + options.input))
+            return ExitFileError;
+        skinPalettes = read.skinPaletteLoaded;
+    } else if (!ReadConvertInput(options.input, *model, platform, context, &skinPalettes))
         return ExitFileError;
     if (IsMeshOutput(options.output))
         return WriteMeshOutput(*model, options.output, options.mesh);
@@ -154,7 +164,7 @@ int RunConvert(const ConvertOptions& options) {
     if (const int status = ApplySkinImages(options.skinImages, *model, platform))
         return status;
     std::vector<std::pair<int, std::filesystem::path>> skinFiles;
-    if (target->extension == ".MD2")
+    if (target && target->extension == ".MD2")
         skinFiles = NameUnnamedSkins(options, *model);
     if (!ConfirmOnConsole(options, *model, skinFiles))
         return ExitFileError;
@@ -163,8 +173,10 @@ int RunConvert(const ConvertOptions& options) {
             std::cerr << "Could not write file: " << file.string() << '\n';
             return ExitFileError;
         }
-    if (!ReportFileResult(WriteModelFile(options.output, *model), platform,
-                          "Could not save file: " + options.output))
+    const FileResult written =
+        gltfOut ? WriteGltfForConvert(options.output, *model, skinPalettes, options.gltf)
+                : WriteModelFile(options.output, *model);
+    if (!ReportFileResult(written, platform, "Could not save file: " + options.output))
         return ExitFileError;
     return ExitOk;
 }
@@ -176,10 +188,11 @@ void AddConvertCommand(CLI::App& app, int& result) {
                    "Exit status: 0 success, 1 a file cannot be read or written, 2 wrong usage\n"
                    "(including an output extension no writer handles).");
     cmd->add_option("IN", options->input,
-                    "Model file to read (.aqm, .md2, .mdl), or a mesh (.asc, .3ds, .sqf, .lwo) "
-                    "appended to a new document")
+                    "Model file to read (.aqm, .md2, .mdl, .glb, .gltf), or a mesh (.asc, .3ds, "
+                    ".sqf, .lwo) appended to a new document")
         ->required();
-    cmd->add_option("OUT", options->output, "File to write (.aqm, .md2, .mdl, .asc, .3ds)")
+    cmd->add_option("OUT", options->output,
+                    "File to write (.aqm, .md2, .mdl, .glb, .gltf, .asc, .3ds)")
         ->required();
     cmd->add_option("--skin", options->skins,
                     "N=NAME: store NAME as the name of skin N (from 0) in the written file; "
@@ -194,6 +207,7 @@ void AddConvertCommand(CLI::App& app, int& result) {
                   "Treat the export's warnings and questions (no frames, no skins, too many "
                   "frames for the game, ...) as failures: exit 1 and write nothing");
     AddMeshOutputOptions(cmd, options->mesh);
+    AddGltfOptions(cmd, options->gltf);
     cmd->callback([options, &result] { result = RunConvert(*options); });
 }
 

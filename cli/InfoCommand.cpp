@@ -10,6 +10,7 @@
 #include "cli/CliCommands.h"
 #include "cli/ConsolePlatform.h"
 #include "cli/FileMessages.h"
+#include "formats/KeptQuake.h"
 #include "formats/ModelFiles.h"
 
 namespace velmora::cli {
@@ -66,6 +67,23 @@ nlohmann::ordered_json ToJson(const TCompleteModel& m, bool withFrames) {
         sequences.push_back(
             {{"name", Printable(FixedName(q.name))}, {"first", q.firstFrame}, {"last", q.lastFrame}});
     }
+    if (m.keptFields.ident == IdentIDPO) {
+        const TKeptFields& k = m.keptFields;
+        auto& mdl = j["mdl"];
+        mdl["flags"] = k.flags;
+        mdl["flag_names"] = MdlFlagNames(k.flags);
+        mdl["synctype"] = k.synctype;
+        mdl["eye"] = {k.eye[0], k.eye[1], k.eye[2]};
+        mdl["size"] = k.size;
+        auto groups = [](const std::vector<KeptGroup>& entries) {
+            auto out = nlohmann::ordered_json::array();
+            for (const KeptGroup& g : entries)
+                out.push_back({{"count", g.count}, {"intervals", g.intervals}});
+            return out;
+        };
+        mdl["skin_groups"] = groups(k.skinGroups);
+        mdl["frame_groups"] = groups(k.frameGroups);
+    }
     if (withFrames) {
         auto& positions = j["positions"] = nlohmann::ordered_json::array();
         for (int f = 0; f < m.num_frames; ++f) {
@@ -95,6 +113,8 @@ void PrintText(const std::string& file, const TCompleteModel& m, bool withFrames
               << "num_st:     " << m.num_st << '\n'
               << "num_tris:   " << m.num_tris << '\n'
               << "num_frames: " << m.num_frames << '\n';
+    for (const std::string& line : KeptMdlLines(m))
+        if (line != " ") std::cout << line << '\n';
     std::cout << "skins:\n";
     for (int s = 0; s < m.num_skins; ++s)
         std::cout << "  " << s << "  " << m.skinwidth << " x " << m.skinheight << "  "

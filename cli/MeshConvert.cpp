@@ -28,10 +28,12 @@ void AddMeshOutputOptions(CLI::App* convert, MeshOutputOptions& options) {
 }
 
 bool ReadConvertInput(const std::string& file, TCompleteModel& model, Platform& platform,
-                      const ModelFileContext& context) {
+                      const ModelFileContext& context, bool* skinPaletteLoaded) {
     if (!IsMeshImportFile(file)) {
-        return ReportFileResult(ReadModelFile(file, model, context), platform,
-                                "Error Loading file: " + file);
+        const FileResult read = ReadModelFile(file, model, context);
+        if (skinPaletteLoaded)
+            *skinPaletteLoaded = read.skinPaletteLoaded;
+        return ReportFileResult(read, platform, "Error Loading file: " + file);
     }
     // A mesh joins a new document, as Import Append Verts adds it to one.
     auto doc = std::make_unique<TCompleteModel>();

@@ -25,7 +25,7 @@ void AddMeshOutputOptions(CLI::App* convert, MeshOutputOptions& options);
 // Reads a model file, or a mesh file into a new document. Problems are printed; false when
 // nothing was read.
 bool ReadConvertInput(const std::string& file, TCompleteModel& model, Platform& platform,
-                      const ModelFileContext& context);
+                      const ModelFileContext& context, bool* skinPaletteLoaded = nullptr);
 
 // True when OUT is a mesh file this command writes itself.
 bool IsMeshOutput(const std::string& output);

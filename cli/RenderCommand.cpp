@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -36,7 +37,8 @@ struct ViewOptions {
     std::string normals = "none";
     std::string palette;
     std::string basePath; // where the game's relative skin names start
-    double yaw = 5.1, pitch = 1.8, distance = 80, focal = 200;
+    double yaw = 5.1, pitch = 1.8, focal = 200;
+    std::optional<double> distance; // unset: the model's bounding sphere fits the image
     bool grid = false, origin = false, ticks = false, backfaces = false, png = false;
     int skin = 0;
 };
@@ -121,7 +123,7 @@ bool ParseView(const ViewOptions& v, ViewMenus& menus) {
 void ApplyCamera(const ViewOptions& v, ViewState& view) {
     view.yaw = float(v.yaw);
     view.pitch = float(v.pitch);
-    view.distance = float(v.distance);
+    if (v.distance) view.distance = float(*v.distance);
     view.focalLength = float(v.focal);
 }
 
@@ -185,6 +187,7 @@ int RunRender(const RenderArgs& args) {
     ViewState view;
     ApplyCamera(args.view, view);
     FitAll(view, *model, menus.selectMode, {w, w, h, h});
+    if (!args.view.distance) FitCameraDistance(view, *model, menus.selectMode, w, h);
     ColourScheme scheme;
     TDIBitmap8 surface;
     PrepareSurface(surface, *model, shades, w, h);
@@ -224,6 +227,7 @@ int RunRenderAnim(const AnimArgs& args) {
     ViewState view;
     ApplyCamera(args.view, view);
     FitAll(view, *model, menus.selectMode, {w, w, h, h});
+    if (!args.view.distance) FitCameraDistance(view, *model, menus.selectMode, w, h);
 
     CameraAnimationRequest request;
     request.baseName = args.output;
@@ -257,7 +261,8 @@ void AddViewOptions(CLI::App* cmd, ViewOptions& v) {
     cmd->add_option("--size", v.size, "Image size WxH");
     cmd->add_option("--yaw", v.yaw, "Camera yaw, radians")->capture_default_str();
     cmd->add_option("--pitch", v.pitch, "Camera pitch, radians")->capture_default_str();
-    cmd->add_option("--distance", v.distance, "Camera distance")->capture_default_str();
+    cmd->add_option("--distance", v.distance,
+                    "Camera distance (default: the model's bounding sphere fits the image)");
     cmd->add_option("--focal", v.focal, "Camera focal length")->capture_default_str();
     cmd->add_flag("--grid", v.grid, "Draw the ground grid");
     cmd->add_flag("--origin", v.origin, "Draw the origin axes");

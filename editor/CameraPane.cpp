@@ -44,6 +44,13 @@ CameraScene CameraSceneFor(const DocumentState& document, const EditorState& edi
     return scene;
 }
 
+std::string CameraPaneNote(const TCompleteModel& model, RenderMode mode) {
+    const bool textured = mode == RenderMode::Textured || mode == RenderMode::TexturedGouraud;
+    if (textured && model.num_skins <= 0 && model.num_tris > 0 && model.num_xyz > 0)
+        return "The model has no skins: textured modes draw no faces.";
+    return {};
+}
+
 void ExportCameraAnimation(Application& app, const ViewMenus& menus, const ColourScheme& scheme,
                            const TDIBitmap8& cameraSurface, const std::string& fileName, int fps,
                            int width, int height, int from, int to) {
@@ -57,6 +64,8 @@ void ExportCameraAnimation(Application& app, const ViewMenus& menus, const Colou
     request.options = GatherRenderOptions(menus, app.view);
     request.referenceModel = app.document.referenceModel;
     request.skinIndex = app.document.currentSkin;
+    // The files must show the colours the pane shows: its colour table with its shade table.
+    request.palette = &cameraSurface.rgbPalette;
     app.platform.SetBusy(true);
     const CameraAnimationResult result = ExportCameraAnimation(
         app.Model(), app.document.currentFrame, request, cameraSurface.shadeTable, scheme);

@@ -21,6 +21,9 @@ struct ViewMenus;
 ToolOverlay ToolOverlayFor(const EditorState& editor);
 // The camera pane's scene: the shown reference model, skin 0 and the tool's overlay.
 CameraScene CameraSceneFor(const DocumentState& document, const EditorState& editor);
+// The note the camera pane calls for, empty when none: a model with faces but no skins draws
+// nothing in the textured modes, which would otherwise look like a fault.
+std::string CameraPaneNote(const TCompleteModel& model, RenderMode mode);
 // Renders the animation range from..to at `fps` into numbered BMP files through the camera
 // pane's camera and render options. A refused request is reported through the platform.
 void ExportCameraAnimation(Application& app, const ViewMenus& menus, const ColourScheme& scheme,

@@ -67,19 +67,28 @@ ToolClickResult ToolButtonClick(Application& app, ToolButton button, TypeInForm&
     r.pressed = e.currentTool;
     PrepareTypeIn(typeIn, e.currentTool);
     switch (e.currentTool) {
+    case ToolButton::Select:
+    case ToolButton::Move:
+    case ToolButton::Rotate:
+    case ToolButton::Scale:
+        // The "Standard" group is shown on other pages too, but its tools belong to "Modify".
+        r.showPage = true;
+        r.page = SidePage::Modify;
+        break;
     case ToolButton::CreateBone:
     case ToolButton::AssignBone:
     case ToolButton::AssignVerts:
         r.showPage = true;
         r.page = SidePage::Bones;
-        e.page = SidePage::Bones;
         break;
     default:
-        // The "Standard" group and "Pan Views" are not tied to one page.
+        // "Pan Views" lies on the bottom panel, on no page.
         e.toolState = ToolState::Idle;
         app.notifier.Post(Notification::RepaintViews);
         break;
     }
+    if (r.showPage)
+        e.page = r.page;
     return r;
 }
 

@@ -412,7 +412,15 @@ RouterResult PointerRouter::Wheel(const PointerEvent& ev) {
         app_.notifier.Post(Notification::RepaintPanes);
         r.repaintPainter = true;
     } else {
+        // Zoom about the pointer: the model point under it stays under it.
+        const PaneRect rect = app_.editor.Layout().Rect(pane);
+        const int px = ev.x - rect.x, py = ev.y - rect.y;
+        const Vector3 before = PaneToWorld(pane, px, py, {}, v, rect.width, rect.height);
         SetZoom(v, v.zoom * std::pow(1.2, steps));
+        const Vector3 after = PaneToWorld(pane, px, py, {}, v, rect.width, rect.height);
+        v.centreX += before.x - after.x;
+        v.centreY += before.y - after.y;
+        v.centreZ -= before.z - after.z; // stored negated
         RepaintAll();
         RefreshReadouts(ev, r);
     }

@@ -472,7 +472,7 @@ void ModeButtonRightPress(Application& app, SelectMode button) {
                 t.selected = 1;
     } else if (button == SelectMode::Faces && VertexMode(mode)) {
         for (const ModelTriangle& t : m.tris)
-            if (CornersInRange(m, t))
+            if (t.selected && CornersInRange(m, t))
                 for (int16_t v : t.vert)
                     m.workVerts[std::size_t(v)].selected = 1;
     } else {

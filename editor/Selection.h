@@ -64,7 +64,8 @@ int UnhideAllClick(Application& app);
 // group while the mode is Faces and "Vertex Mod." otherwise.
 void ModeButtonClick(Application& app, SelectMode mode);
 // Right press on "Vertex" or "Face": converts the other mode's selection into this one without
-// changing the mode and without an undo step.
+// changing the mode and without an undo step. "Vertex" in Faces mode selects each triangle whose
+// three corners are selected; "Face" in Vertices mode selects the corners of selected triangles.
 void ModeButtonRightPress(Application& app, SelectMode button);
 
 // "Sync S&kin Selection": sets the check mark (the window mirrors it into the skin editor's

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "formats/KeptBlock.h"
 #include "formats/ModelFiles.h"
 #include "formats/QuakeIo.h"
 #include "platform/ReadOnlyFile.h"
@@ -118,7 +119,8 @@ bool WriteSections(std::ostream& out, const TCompleteModel& m) {
         if (!WriteAll(out, w))
             return false;
     }
-    return true;
+    w.bytes = EncodeKeptBlock(m.keptFields);
+    return WriteAll(out, w);
 }
 
 // ---- reading ------------------------------------------------------------------------------
@@ -177,7 +179,9 @@ int64_t SizeFor(const TCompleteModel& m, bool palettes) {
 
 } // namespace
 
-int64_t AqmFileSize(const TCompleteModel& model) { return SizeFor(model, true); }
+int64_t AqmFileSize(const TCompleteModel& model) {
+    return SizeFor(model, true) + int64_t(EncodeKeptBlock(model.keptFields).size());
+}
 
 FileResult WriteAqm(const TCompleteModel& model, const std::filesystem::path& name) {
     std::error_code reason;
@@ -300,6 +304,20 @@ template <class Source> FileResult ReadAqmFrom(TCompleteModel& dest, Source& in,
                 if (!Finite(v.x, v.y, v.z))
                     return Malformed("vertex " + Str(i) + " of frame " + Str(f) +
                                      " has a position that is not a finite number");
+            }
+        }
+
+        // The optional block after the frames; a file without one, or with one that does not
+        // make a whole block, keeps nothing.
+        const int64_t rest = length - SizeFor(*scratch, palettes);
+        if (rest >= 8) {
+            r = chunks.Fill(8);
+            uint8_t tag[4];
+            r.Bytes(tag, 4);
+            const uint32_t blockLength = r.U32();
+            if (std::memcmp(tag, KeptBlockTag, 4) == 0 && blockLength <= uint64_t(rest - 8)) {
+                r = chunks.Fill(blockLength);
+                DecodeKeptBlock(r.Here(), blockLength, scratch->keptFields);
             }
         }
 

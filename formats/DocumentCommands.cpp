@@ -1,5 +1,7 @@
 #include "formats/DocumentCommands.h"
 
+#include "formats/KeptQuake.h"
+
 #include <cstdio>
 
 #include "formats/Aqm.h"
@@ -336,7 +338,7 @@ bool DocumentCommands::RecentBreakVisible() const { return !state_.recentFiles[0
 
 std::vector<std::string> DocumentCommands::ModelPropertiesLines() const {
     const TCompleteModel& m = state_.document;
-    return {
+    std::vector<std::string> lines = {
         "File Name: " + state_.fileName,
         " ",
         "ID: " + std::to_string(m.ident),
@@ -350,6 +352,10 @@ std::vector<std::string> DocumentCommands::ModelPropertiesLines() const {
         "Number of Frames: " + std::to_string(m.num_frames),
         "Average Size of Triangles: " + FormatGeneral(AverageTriangleArea(m), 4),
     };
+    // What the MDL file held beyond the document, as it will be written back.
+    for (const std::string& line : KeptMdlLines(m))
+        lines.push_back(line);
+    return lines;
 }
 
 } // namespace velmora

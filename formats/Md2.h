@@ -8,6 +8,7 @@
 
 #include "formats/FileResult.h"
 #include "formats/ModelFiles.h"
+#include "formats/QuakeCommon.h"
 #include "model/Model.h"
 #include "platform/Progress.h"
 
@@ -28,6 +29,10 @@ inline constexpr int Md2GameSkinHeightLimit = 480;
 // than the model's is blank without one. skinPaletteLoaded: some skin's palette was loaded.
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context);
+// The same, reading the frames one at a time from the file when it is larger than
+// `streamAbove` bytes (ReadMd2 does so above 16 MiB).
+FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
+                   const ModelFileContext& context, int64_t streamAbove);
 // The same over the bytes of a file in memory; skins are still looked for beside `file`.
 FileResult ReadMd2Data(TCompleteModel& dest, const uint8_t* data, std::size_t size,
                        const std::filesystem::path& file, const ModelFileContext& context);
@@ -48,6 +53,10 @@ struct Md2Encoding {
 // not changed. Reports each frame to `progress` when one is given. An inconsistent model (array
 // sizes that disagree with the header counts) yields no bytes.
 Md2Encoding EncodeMd2(const TCompleteModel& model, ProgressDisplay* progress = nullptr);
+
+// The box frame f is encoded in: the one it was read with while its positions are unchanged,
+// else its own bounds.
+QuantisationBox Md2FrameBox(const TCompleteModel& model, int frame);
 
 // Sets framesize, the offsets, num_glcmds, ident and version as an export writes them.
 void StoreMd2Header(TCompleteModel& model, int32_t glCommandCount);
@@ -71,7 +80,8 @@ FileResult WriteMd2(TCompleteModel& model, const std::filesystem::path& file,
                     ProgressDisplay* progress);
 
 // The skin name stored for a chosen skin file: relative to the base folder when the file lies
-// in it, else relative to the model's folder when it lies there, else the file's name alone.
+// in it, else relative to the game folder when it lies under players/ or models/ (GameFolderOf),
+// else relative to the model's folder when it lies there, else the file's name alone.
 std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePath,
                            const std::filesystem::path& modelFile);
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "formats/KeptQuake.h"
 #include "formats/Md2.h"
 #include "formats/Pcx.h"
 #include "formats/QuakeIo.h"
@@ -228,6 +229,7 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
         quake::ByteReader r(data, size);
         if (Fault fault = ReadSections(r, *scratch, frames ? *frames : inMemory))
             return FileResult::Malformed(fault.message, std::move(fault.detail));
+        KeepMd2Fields(data, size, frames ? *frames : inMemory, *scratch);
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMd2, "the file ends early");
     }
@@ -264,11 +266,17 @@ FileResult ReadFailure(const ReadOnlyFile& in) {
 
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context) {
+    return ReadMd2(dest, file, context, 16 << 20);
+}
+
+FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
+                   const ModelFileContext& context, int64_t streamAbove) {
     ReadOnlyFile in(file);
     if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
     // Only the part of the file the header's sections use is read. The frames, nearly all of
-    // a large file, usually come last: they are then read one at a time, straight into the
-    // model, so the file's bytes are never held beside it.
+    // a large file, usually come last: in a large file they are then read one at a time,
+    // straight into the model, so the file's bytes are never held beside it; a small file is
+    // read in one go.
     const auto fileSize = int64_t(in.Size());
     quake::FileBytes data;
     bool streamFrames = false;
@@ -287,7 +295,7 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
             Inside(header.ofs_tris, 12 * int64_t(header.num_tris), fileSize, head);
             ofsFrames = header.ofs_frames;
             frameSize = header.framesize;
-            streamFrames = header.num_frames > 0 && ofsFrames >= head;
+            streamFrames = header.num_frames > 0 && ofsFrames >= head && fileSize > streamAbove;
             if (!quake::ReadFilePrefix(in, uint64_t(streamFrames ? head : extent), data))
                 return ReadFailure(in);
         }

@@ -3,10 +3,12 @@
 #include <optional>
 
 #include "formats/GlCommands.h"
+#include "formats/KeptQuake.h"
 #include "formats/Md2.h"
 #include "formats/Normals.h"
 #include "formats/QuakeCommon.h"
 #include "formats/QuakeIo.h"
+#include "formats/SkinPaths.h"
 #include "platform/SafeFile.h"
 
 namespace velmora {
@@ -44,37 +46,39 @@ std::array<char, 64> CleanSkinName(const std::array<char, 64>& name) {
 
 // Frame positions in the 0..255 cube of the frame's own bounds.
 void EncodeFrame(quake::ByteWriter& w, const TCompleteModel& m, int f,
-                 const std::vector<uint8_t>& normals) {
+                 const std::vector<uint8_t>& normals, bool kept) {
     const auto& verts = m.frameVerts[std::size_t(f)];
-    Vector3 min, max;
-    PositionBounds(m, f, f, min, max);
-    float scale[3], translate[3];
-    for (int a = 0; a < 3; ++a) {
-        scale[a] = (max[a] - min[a]) / 255.0f;
-        if (scale[a] == 0)
-            scale[a] = 1;
-        translate[a] = min[a];
-    }
-    for (float s : scale)
+    // The file's own indices while the frame is as read; the computed ones otherwise.
+    const std::vector<uint8_t>& indices =
+        kept ? m.keptFields.frames[std::size_t(f)].normals : normals;
+    const QuantisationBox box = Md2FrameBox(m, f);
+    for (float s : box.scale)
         w.F32(s);
-    for (float t : translate)
+    for (float t : box.origin)
         w.F32(t);
     w.Bytes(m.frames[std::size_t(f)].name, 16);
     for (std::size_t i = 0; i < verts.size(); ++i) {
         const Vector3 p = verts[i].Pos();
-        for (int a = 0; a < 3; ++a) {
-            float q = (p[a] - translate[a]) / scale[a] + 0.5f;
-            if (!(q >= 0))
-                q = 0;
-            if (q > 255)
-                q = 255;
-            w.U8(uint8_t(q));
-        }
-        w.U8(normals[i]);
+        for (int a = 0; a < 3; ++a)
+            w.U8(QuantiseCoord(p[a], box.origin[a], box.scale[a]));
+        w.U8(indices[i]);
     }
 }
 
 } // namespace
+
+QuantisationBox Md2FrameBox(const TCompleteModel& m, int f) {
+    if (m.keptFields.ident == IdentIDP2 && KeptFrameHolds(m, f)) {
+        const KeptFrame& k = m.keptFields.frames[std::size_t(f)];
+        QuantisationBox box;
+        std::copy(k.scale.begin(), k.scale.end(), box.scale);
+        std::copy(k.origin.begin(), k.origin.end(), box.origin);
+        return box;
+    }
+    Vector3 min, max;
+    PositionBounds(m, f, f, min, max);
+    return BoxOfBounds(min, max);
+}
 
 std::vector<ExportNotice> Md2ExportNotices(const TCompleteModel& m) {
     using K = ExportNotice::Kind;
@@ -122,7 +126,13 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
         sv.t = CleanSkinCoord(sv.t, m.skinheight);
     }
     GlCommandBuilder gl(m, &cleaned);
-    gl.Build();
+    // The commands read with the model while its triangles and skin coordinates are unchanged.
+    if (m.keptFields.ident == IdentIDP2 && !m.keptFields.glCommands.empty() && KeptMappingHolds(m)) {
+        gl.glCommands = m.keptFields.glCommands;
+        gl.glCommandCount = int32_t(gl.glCommands.size());
+    } else {
+        gl.Build();
+    }
     out.glCommandCount = gl.glCommandCount;
     const Md2Layout l = LayoutFor(m, gl.glCommandCount);
 
@@ -149,13 +159,14 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
     }
     if (progress)
         progress->SetRange(100);
-    const auto normals = ModelNormalIndices(m);
+    const std::vector<uint8_t> kept = KeptNormalFrames(m);
+    const auto normals = ModelNormalIndices(m, &kept);
     for (int f = 0; f < m.num_frames; ++f) {
         if (progress) {
             progress->SetLabel(std::string(m.FrameName(f)));
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
-        EncodeFrame(w, m, f, normals[std::size_t(f)]);
+        EncodeFrame(w, m, f, normals[std::size_t(f)], kept[std::size_t(f)] != 0);
     }
     for (int32_t word : gl.glCommands)
         w.I32(word);
@@ -203,6 +214,11 @@ std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePat
     };
     if (!basePath.empty())
         if (auto r = relativeTo(basePath))
+            return *r;
+    // Outside the base folder (or with none set), a file under the game's players/ or models/
+    // is named from the game folder, where the game and the reader look for it.
+    if (const auto game = GameFolderOf(file))
+        if (auto r = relativeTo(*game))
             return *r;
     if (auto r = relativeTo(modelFile.parent_path().empty() ? fs::path(".")
                                                             : modelFile.parent_path()))

@@ -10,6 +10,7 @@
 
 #include "formats/FileResult.h"
 #include "formats/ModelFiles.h"
+#include "formats/QuakeCommon.h"
 #include "model/Model.h"
 #include "platform/Progress.h"
 
@@ -46,6 +47,10 @@ MdlSkinMapping MapMdlSkin(const TCompleteModel& model);
 // The file image of the model; empty when the model is inconsistent or would need more
 // vertices than a model may hold.
 std::vector<uint8_t> EncodeMdl(const TCompleteModel& model, ProgressDisplay* progress = nullptr);
+
+// The one box every frame is encoded in: the one the model was read with while no position has
+// changed, else the bounds of every frame.
+QuantisationBox MdlModelBox(const TCompleteModel& model);
 
 // Writes the file; its questions (MdlExportNotices) are the caller's, asked before. A file that
 // cannot be written fails with "Could not write file: " and the name, and never replaces an

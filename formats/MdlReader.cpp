@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/KeptQuake.h"
 #include "formats/Mdl.h"
 #include "formats/QuakeIo.h"
 
@@ -258,6 +259,7 @@ FileResult ReadMdlImage(TCompleteModel& dest, const uint8_t* data, std::size_t s
         scratch->num_frames = int32_t(layout.frames.size());
         ReserveForRead(*scratch);
         Fill(r, h, layout, *scratch);
+        KeepMdlFields(data, size, *scratch);
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMdl, "the file ends early");
     }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <map>
 
+#include "formats/KeptQuake.h"
 #include "formats/Mdl.h"
 #include "formats/Normals.h"
 #include "formats/QuakeCommon.h"
@@ -36,6 +37,18 @@ std::vector<ExportNotice> MdlExportNotices(const TCompleteModel& m) {
     if (m.num_skins > 0 && m.skinwidth % 4 != 0)
         notices.push_back({K::Warning, "Error", "Warning: Skin Width is not a multiple of 4. Quake cannot load this Model."});
     return notices;
+}
+
+QuantisationBox MdlModelBox(const TCompleteModel& m) {
+    if (m.keptFields.ident == IdentIDPO && KeptPositionsHold(m)) {
+        QuantisationBox box;
+        std::copy(m.keptFields.scale.begin(), m.keptFields.scale.end(), box.scale);
+        std::copy(m.keptFields.origin.begin(), m.keptFields.origin.end(), box.origin);
+        return box;
+    }
+    Vector3 min, max;
+    PositionBounds(m, 0, m.num_frames - 1, min, max);
+    return BoxOfBounds(min, max);
 }
 
 MdlSkinMapping MapMdlSkin(const TCompleteModel& m) {
@@ -125,6 +138,39 @@ MdlSkinMapping MapMdlSkin(const TCompleteModel& m) {
     return out;
 }
 
+namespace {
+
+// The skin tables as read, while the triangles and skin coordinates are unchanged.
+bool KeptSkinTable(const TCompleteModel& m, MdlSkinMapping& map) {
+    const TKeptFields& k = m.keptFields;
+    if (k.ident != IdentIDPO || !KeptMappingHolds(m) ||
+        k.mdlVerts.size() != std::size_t(m.num_xyz) || k.mdlTris.size() != m.tris.size())
+        return false;
+    for (std::size_t i = 0; i < k.mdlVerts.size(); ++i)
+        map.verts.push_back({int32_t(i), k.mdlVerts[i].onseam, k.mdlVerts[i].s, k.mdlVerts[i].t});
+    for (const KeptMdlTriangle& t : k.mdlTris) {
+        for (int32_t v : t.vert)
+            if (v < 0 || v >= m.num_xyz)
+                return false;
+        map.facesfront.push_back(t.facesfront);
+        map.corners.insert(map.corners.end(), t.vert.begin(), t.vert.end());
+    }
+    return true;
+}
+
+// One simple frame: its bounding bytes, name and vertices.
+struct EncodedFrame {
+    std::array<uint8_t, 8> bounds{};
+    std::vector<uint8_t> bytes; // name and vertices
+};
+
+void PutGroupHead(quake::ByteWriter& w, const KeptGroup& g) {
+    w.I32(1);
+    w.I32(g.count);
+}
+
+} // namespace
+
 std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progress) {
     if (!ConsistentForExport(m))
         return {};
@@ -132,51 +178,77 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
         if (m.skinPixels[std::size_t(i)].size() !=
             std::size_t(m.skinwidth) * std::size_t(m.skinheight))
             return {};
-    const MdlSkinMapping map = MapMdlSkin(m);
+    MdlSkinMapping map;
+    if (!KeptSkinTable(m, map))
+        map = MapMdlSkin(m);
     // Our own reader must be able to open the file again: its seam copies count too.
     const auto seams = std::count_if(map.verts.begin(), map.verts.end(),
                                      [](const auto& v) { return v.onseam != 0; });
     if (map.verts.size() + std::size_t(seams) > std::size_t(MaxSkinVertices))
         return {};
 
+    // What was read from an MDL file and still holds is written back as it was.
+    const TKeptFields& k = m.keptFields;
+    const bool fromMdl = k.ident == IdentIDPO;
+    const bool positionsKept = fromMdl && KeptPositionsHold(m);
+    const bool skinGroups = fromMdl && KeptSkinGroupsHold(m);
+    const bool frameGroups = fromMdl && KeptFrameGroupsHold(m);
+
     // One scale for the whole animation. The origin field holds the minimum corner, which the
     // game adds back, so the model keeps its place.
-    Vector3 min, max;
-    PositionBounds(m, 0, m.num_frames - 1, min, max);
-    float scale[3];
-    for (int a = 0; a < 3; ++a) {
-        scale[a] = (max[a] - min[a]) / 255.0f;
-        if (scale[a] == 0)
-            scale[a] = 1;
-    }
+    const QuantisationBox box = MdlModelBox(m);
+    const float* scale = box.scale;
+    const float* min = box.origin;
     double radius = 0;
     for (int f = 0; f < m.num_frames; ++f)
         for (const ModelVertex& v : m.frameVerts[std::size_t(f)])
             radius = std::max(radius, Length(v.Pos()));
+    if (positionsKept)
+        radius = k.radius;
 
     quake::ByteWriter w;
     w.I32(IdentIDPO);
     w.I32(MdlVersion);
-    for (float s : scale)
-        w.F32(s);
+    for (int a = 0; a < 3; ++a)
+        w.F32(scale[a]);
     for (int a = 0; a < 3; ++a)
         w.F32(min[a]);
     w.F32(float(radius));
-    w.Zeros(12); // eye position
-    w.I32(m.num_skins);
+    for (int a = 0; a < 3; ++a)
+        w.F32(fromMdl ? k.eye[std::size_t(a)] : 0.0f);
+    w.I32(skinGroups ? int32_t(k.skinGroups.size()) : m.num_skins);
     w.I32(m.skinwidth);
     w.I32(m.skinheight);
     w.I32(int32_t(map.verts.size()));
     w.I32(m.num_tris);
-    w.I32(m.num_frames);
-    w.I32(0); // sync type
-    w.I32(0); // flags
-    w.F32(0); // size
+    w.I32(frameGroups ? int32_t(k.frameGroups.size()) : m.num_frames);
+    w.I32(fromMdl ? k.synctype : 0);
+    w.I32(fromMdl ? k.flags : 0);
+    w.F32(fromMdl ? k.size : 0.0f);
 
-    for (int i = 0; i < m.num_skins; ++i) {
-        w.I32(0);
+    auto putSkin = [&](int i) {
         const auto& pixels = m.skinPixels[std::size_t(i)];
         w.Bytes(pixels.data(), pixels.size());
+    };
+    if (skinGroups) {
+        int next = 0;
+        for (const KeptGroup& g : k.skinGroups) {
+            if (g.count == 0) {
+                w.I32(0);
+                putSkin(next++);
+                continue;
+            }
+            PutGroupHead(w, g);
+            for (float t : g.intervals)
+                w.F32(t);
+            for (int i = 0; i < g.count; ++i)
+                putSkin(next++);
+        }
+    } else {
+        for (int i = 0; i < m.num_skins; ++i) {
+            w.I32(0);
+            putSkin(i);
+        }
     }
     for (const auto& v : map.verts) {
         w.I32(v.onseam);
@@ -185,13 +257,16 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
     }
     for (std::size_t i = 0; i < m.tris.size(); ++i) {
         w.I32(map.facesfront[i]);
-        for (int k = 0; k < 3; ++k)
-            w.I32(map.corners[i * 3 + std::size_t(k)]);
+        for (int c = 0; c < 3; ++c)
+            w.I32(map.corners[i * 3 + std::size_t(c)]);
     }
 
     if (progress)
         progress->SetRange(100);
-    const auto allNormals = ModelNormalIndices(m);
+    // The file's own normal indices where they still hold; computed only for the other frames.
+    const std::vector<uint8_t> keptNormals = KeptNormalFrames(m);
+    const auto allNormals = ModelNormalIndices(m, &keptNormals);
+    std::vector<EncodedFrame> frames(std::size_t(m.num_frames));
     std::vector<uint8_t> packed(std::size_t(m.num_xyz) * 3);
     for (int f = 0; f < m.num_frames; ++f) {
         if (progress) {
@@ -199,17 +274,14 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
         const auto& verts = m.frameVerts[std::size_t(f)];
-        const std::vector<uint8_t>& normals = allNormals[std::size_t(f)];
+        const std::vector<uint8_t>& normals = keptNormals[std::size_t(f)]
+                                                  ? k.frames[std::size_t(f)].normals
+                                                  : allNormals[std::size_t(f)];
         uint8_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
         for (std::size_t i = 0; i < verts.size(); ++i) {
             const Vector3 p = verts[i].Pos();
             for (int a = 0; a < 3; ++a) {
-                float q = (p[a] - min[a]) / scale[a] + 0.5f;
-                if (!(q >= 0))
-                    q = 0;
-                if (q > 255)
-                    q = 255;
-                const auto b = uint8_t(q);
+                const uint8_t b = QuantiseCoord(p[a], min[a], scale[a]);
                 packed[i * 3 + std::size_t(a)] = b;
                 lo[a] = std::min(lo[a], b);
                 hi[a] = std::max(hi[a], b);
@@ -217,16 +289,52 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
         }
         if (verts.empty())
             lo[0] = lo[1] = lo[2] = 0;
-        w.I32(0);
-        w.Bytes(lo, 3);
-        w.U8(0);
-        w.Bytes(hi, 3);
-        w.U8(0);
-        w.Bytes(m.frames[std::size_t(f)].name, 16);
+        EncodedFrame& out = frames[std::size_t(f)];
+        if (positionsKept)
+            out.bounds = k.frames[std::size_t(f)].bounds;
+        else
+            out.bounds = {lo[0], lo[1], lo[2], 0, hi[0], hi[1], hi[2], 0};
+        quake::ByteWriter fw;
+        fw.Bytes(m.frames[std::size_t(f)].name, 16);
         for (const auto& v : map.verts) {
             const auto src = std::size_t(v.source);
-            w.Bytes(&packed[src * 3], 3);
-            w.U8(normals[src]);
+            fw.Bytes(&packed[src * 3], 3);
+            fw.U8(normals[src]);
+        }
+        out.bytes = std::move(fw.bytes);
+    }
+    auto putFrame = [&](const EncodedFrame& f) {
+        w.Bytes(f.bounds.data(), 8);
+        w.Bytes(f.bytes.data(), f.bytes.size());
+    };
+    if (frameGroups) {
+        std::size_t next = 0;
+        for (const KeptGroup& g : k.frameGroups) {
+            if (g.count == 0) {
+                w.I32(0);
+                putFrame(frames[next++]);
+                continue;
+            }
+            PutGroupHead(w, g);
+            std::array<uint8_t, 8> bounds = g.bounds;
+            if (!positionsKept) {
+                bounds = {255, 255, 255, 0, 0, 0, 0, 0};
+                for (std::size_t i = next; i < next + std::size_t(g.count); ++i)
+                    for (std::size_t a = 0; a < 3; ++a) {
+                        bounds[a] = std::min(bounds[a], frames[i].bounds[a]);
+                        bounds[4 + a] = std::max(bounds[4 + a], frames[i].bounds[4 + a]);
+                    }
+            }
+            w.Bytes(bounds.data(), 8);
+            for (float t : g.intervals)
+                w.F32(t);
+            for (int i = 0; i < g.count; ++i)
+                putFrame(frames[next++]);
+        }
+    } else {
+        for (const EncodedFrame& f : frames) {
+            w.I32(0);
+            putFrame(f);
         }
     }
     return std::move(w.bytes);

@@ -91,6 +91,7 @@ void TakeLoadedModel(TCompleteModel& dest, TCompleteModel& scratch) {
     }
     dest.skinVerts.swap(scratch.skinVerts);
     dest.frames.swap(scratch.frames);
+    std::swap(dest.keptFields, scratch.keptFields);
     dest.isEmpty = scratch.isEmpty;
 }
 

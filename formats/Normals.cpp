@@ -107,7 +107,8 @@ void FrameNormalIndices(const TCompleteModel& model, const std::vector<ModelVert
 }
 
 std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model,
-                                                     WorkerPool& pool) {
+                                                     WorkerPool& pool,
+                                                     const std::vector<uint8_t>* skip) {
     const int frames =
         std::max(0, std::min(model.num_frames, static_cast<int>(model.frameVerts.size())));
     std::vector<std::vector<uint8_t>> out(static_cast<std::size_t>(frames));
@@ -117,13 +118,15 @@ std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model
     pool.Run(tasks, [&](int task) {
         const int last = std::min(frames, (task + 1) * FramesPerTask);
         for (int f = task * FramesPerTask; f < last; ++f)
-            FrameNormalIndices(model, model.frameVerts[std::size_t(f)], out[std::size_t(f)]);
+            if (!skip || std::size_t(f) >= skip->size() || !(*skip)[std::size_t(f)])
+                FrameNormalIndices(model, model.frameVerts[std::size_t(f)], out[std::size_t(f)]);
     });
     return out;
 }
 
-std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model) {
-    return ModelNormalIndices(model, SharedWorkerPool());
+std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model,
+                                                     const std::vector<uint8_t>* skip) {
+    return ModelNormalIndices(model, SharedWorkerPool(), skip);
 }
 
 } // namespace velmora

@@ -27,7 +27,10 @@ void FrameNormalIndices(const TCompleteModel& model, const std::vector<ModelVert
 
 // FrameNormalIndices of every frame, the frames shared out over the pool (the program's own
 // pool when none is given). One vector per frame.
-std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model, WorkerPool& pool);
-std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model);
+// Frames marked in `skip` (one byte per frame, when given) are left empty.
+std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model, WorkerPool& pool,
+                                                     const std::vector<uint8_t>* skip = nullptr);
+std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model,
+                                                     const std::vector<uint8_t>* skip = nullptr);
 
 } // namespace velmora

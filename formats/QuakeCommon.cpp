@@ -40,4 +40,15 @@ void PositionBounds(const TCompleteModel& m, int firstFrame, int lastFrame, Vect
         }
 }
 
+QuantisationBox BoxOfBounds(const Vector3& min, const Vector3& max) {
+    QuantisationBox box;
+    for (int a = 0; a < 3; ++a) {
+        box.scale[a] = (max[a] - min[a]) / 255.0f;
+        if (box.scale[a] == 0)
+            box.scale[a] = 1;
+        box.origin[a] = min[a];
+    }
+    return box;
+}
+
 } // namespace velmora

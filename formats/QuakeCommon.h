@@ -27,4 +27,27 @@ bool ConsistentForExport(const TCompleteModel& model);
 void PositionBounds(const TCompleteModel& model, int firstFrame, int lastFrame, Vector3& min,
                     Vector3& max);
 
+// The box a frame's positions are encoded in as bytes: position = origin + scale * byte.
+struct QuantisationBox {
+    float scale[3] = {1, 1, 1};
+    float origin[3] = {0, 0, 0};
+};
+// The box of the bounds given, as the writers make it: 255 steps from the minimum to the
+// maximum, a flat axis given scale 1.
+QuantisationBox BoxOfBounds(const Vector3& min, const Vector3& max);
+// The byte a coordinate is written as: rounded to the nearest step, clamped to 0..255.
+inline uint8_t QuantiseCoord(float p, float origin, float scale) {
+    float q = (p - origin) / scale + 0.5f;
+    if (!(q >= 0))
+        q = 0;
+    if (q > 255)
+        q = 255;
+    return uint8_t(q);
+}
+// Where the game draws a byte, rounded to float step by step as the game does it.
+inline float DecodeCoord(uint8_t b, float origin, float scale) {
+    const float scaled = scale * float(b);
+    return origin + scaled;
+}
+
 } // namespace velmora

@@ -15,6 +15,19 @@ namespace velmora::quake {
 
 struct Truncated {};
 
+// Little-endian values at a known place, for readers that check their bounds themselves.
+inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t LoadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+           (uint32_t(p[3]) << 24);
+}
+inline float LoadF32(const uint8_t* p) {
+    const uint32_t bits = LoadU32(p);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
 class ByteReader {
 public:
     ByteReader(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -37,14 +50,13 @@ public:
     }
     int16_t I16() {
         Need(2);
-        const auto v = uint16_t(data_[pos_] | (data_[pos_ + 1] << 8));
+        const uint16_t v = LoadU16(data_ + pos_);
         pos_ += 2;
         return int16_t(v);
     }
     uint32_t U32() {
         Need(4);
-        const uint32_t v = uint32_t(data_[pos_]) | (uint32_t(data_[pos_ + 1]) << 8) |
-                           (uint32_t(data_[pos_ + 2]) << 16) | (uint32_t(data_[pos_ + 3]) << 24);
+        const uint32_t v = LoadU32(data_ + pos_);
         pos_ += 4;
         return v;
     }

@@ -79,17 +79,40 @@ std::optional<std::filesystem::path> FindFileUnder(const std::filesystem::path& 
     return here;
 }
 
+std::optional<std::filesystem::path> GameFolderOf(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::absolute(file, ec).lexically_normal();
+    if (ec)
+        return std::nullopt;
+    folder = folder.parent_path();
+    while (folder.has_relative_path()) {
+        const std::string name = folder.filename().string();
+        if (EqualNoCase(name, "players") || EqualNoCase(name, "models"))
+            return folder.parent_path();
+        folder = folder.parent_path();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> FindSkinFile(const std::filesystem::path& modelFile,
                                                   std::string_view storedName,
                                                   const std::string& basePath) {
     const auto name = SafeRelativeSkinName(storedName);
     if (!name)
         return std::nullopt;
-    if (auto beside = FindFileUnder(modelFile.parent_path(), *name))
+    const std::filesystem::path modelFolder = modelFile.parent_path();
+    if (auto beside = FindFileUnder(modelFolder, *name))
         return beside;
     if (!basePath.empty())
         if (auto underBase = FindFileUnder(std::filesystem::path(basePath), *name))
             return underBase;
+    const std::string bare = SplitParts(*name).back();
+    if (bare != *name)
+        if (auto found = FindFileUnder(modelFolder, bare))
+            return found;
+    if (const auto game = GameFolderOf(modelFile))
+        if (auto underGame = FindFileUnder(*game, *name))
+            return underGame;
     return std::nullopt;
 }
 

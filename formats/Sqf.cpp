@@ -2,20 +2,14 @@
 
 #include <cstring>
 
+#include "formats/QuakeIo.h"
+
 namespace velmora {
 
 namespace {
 
-uint32_t U32(std::span<const uint8_t> b, std::size_t p) {
-    return uint32_t(b[p]) | (uint32_t(b[p + 1]) << 8) | (uint32_t(b[p + 2]) << 16) |
-           (uint32_t(b[p + 3]) << 24);
-}
-float F32(std::span<const uint8_t> b, std::size_t p) {
-    const uint32_t bits = U32(b, p);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
+uint32_t U32(std::span<const uint8_t> b, std::size_t p) { return quake::LoadU32(b.data() + p); }
+float F32(std::span<const uint8_t> b, std::size_t p) { return quake::LoadF32(b.data() + p); }
 
 SqfParse Fail(int code, std::string text) {
     SqfParse r;

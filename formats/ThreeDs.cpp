@@ -2,25 +2,17 @@
 
 #include <cstring>
 
+#include "formats/QuakeIo.h"
+
 namespace velmora {
 
 namespace {
 
 constexpr const char* UnexpectedEnd = "Unexpected End of file.";
 
-uint16_t U16(std::span<const uint8_t> b, std::size_t p) {
-    return uint16_t(b[p] | (b[p + 1] << 8));
-}
-uint32_t U32(std::span<const uint8_t> b, std::size_t p) {
-    return uint32_t(b[p]) | (uint32_t(b[p + 1]) << 8) | (uint32_t(b[p + 2]) << 16) |
-           (uint32_t(b[p + 3]) << 24);
-}
-float F32(std::span<const uint8_t> b, std::size_t p) {
-    const uint32_t bits = U32(b, p);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
+uint16_t U16(std::span<const uint8_t> b, std::size_t p) { return quake::LoadU16(b.data() + p); }
+uint32_t U32(std::span<const uint8_t> b, std::size_t p) { return quake::LoadU32(b.data() + p); }
+float F32(std::span<const uint8_t> b, std::size_t p) { return quake::LoadF32(b.data() + p); }
 
 // Containers deeper than any real scene nests are skipped, so the stack stays small.
 constexpr int MaxDepth = 16;

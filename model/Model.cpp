@@ -15,6 +15,7 @@ void TCompleteModel::FreeArrays() {
     std::vector<ModelTriangle>().swap(tris);
     std::vector<ModelVertex>().swap(workVerts);
     std::vector<FrameInfo>().swap(frames);
+    keptFields.Clear();
     isEmpty = 1;
 }
 
@@ -53,6 +54,7 @@ void TCompleteModel::CopyFrom(const TCompleteModel& src) {
     skinVerts = src.skinVerts;
     frames = src.frames;
     isEmpty = src.isEmpty;
+    keptFields = src.keptFields;
 }
 
 void TCompleteModel::Interpolate(double position, int nextFrame) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Bones.h"
+#include "model/KeptFields.h"
 #include "model/Records.h"
 
 namespace velmora {
@@ -57,6 +58,8 @@ public:
     TBoneList bones;
     int32_t seqCount = 0;
     std::array<AnimSequence, MaxSequences> sequences{};
+    // What the game file it was read from held beyond the fields above.
+    TKeptFields keptFields;
 
     TCompleteModel() = default;
     TCompleteModel(const TCompleteModel&) = delete;

@@ -58,7 +58,7 @@ CameraAnimationResult ExportCameraAnimation(TCompleteModel& document, int curren
     TDIBitmap8 surface;
     surface.SetSize(request.width, request.height);
     surface.SetTexture(copy->skinwidth, copy->skinheight);
-    surface.SetPalette(GlobalPalette(), false);
+    surface.SetPalette(request.palette ? *request.palette : GlobalPalette(), false);
     surface.shadeTable = shadeTable;
 
     CameraScene scene;

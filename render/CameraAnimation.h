@@ -28,6 +28,10 @@ struct CameraAnimationRequest {
     RenderOptions options;                          // the camera pane's, camera included
     int skinIndex = 0;                              // the skin chosen in the skin editor
     const TCompleteModel* referenceModel = nullptr; // posed with the document when shown
+    // The colours the images are written with: those of the shade table's palette (the camera
+    // pane's, which shows the current skin through its own palette). The global palette when
+    // unset.
+    const Palette* palette = nullptr;
     // Writes one image; WriteBMP unless the caller wants another format.
     std::function<bool(const TDIBitmap8&, const std::filesystem::path&)> writer;
 };

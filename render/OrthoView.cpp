@@ -352,6 +352,32 @@ void FitAll(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
     FitMarked(view, model, MarkVertices(model, selectMode, false), panes);
 }
 
+void FitCameraDistance(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
+                       int paneWidth, int paneHeight) {
+    // The camera looks at the model point (centre X, centre Y, -stored centre Z).
+    const double c[3] = {view.centreX, view.centreY, -double(view.centreZ)};
+    const std::vector<uint8_t> marks = MarkVertices(model, selectMode, false);
+    double radius = -1;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (!marks[i]) continue;
+        const ModelVertex& v = model.workVerts[i];
+        const double d = std::hypot(v.x - c[0], v.y - c[1], v.z - c[2]);
+        if (std::isfinite(d)) radius = std::max(radius, d);
+    }
+    const double half = 0.45 * std::min(paneWidth, paneHeight);
+    const double f = view.focalLength;
+    if (radius < 0 || !(half > 0) || !(f > 0) || !std::isfinite(f)) {
+        view.distance = ViewState{}.distance;
+        view.redraw[PaneIndex(ViewPane::CameraView)] = true;
+        return;
+    }
+    // A sphere of radius r at distance d spans f r / sqrt(d^2 - r^2) pixels from the centre;
+    // the nearest point must also stay in front of the eye (depth above 1).
+    const double fitted = radius * std::sqrt(1 + (f / half) * (f / half));
+    view.distance = float(std::min(std::max(fitted, radius + 2), 1e9));
+    view.redraw[PaneIndex(ViewPane::CameraView)] = true;
+}
+
 void FitSelected(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
                  const PaneExtents& panes) {
     const std::vector<uint8_t> marks = MarkVertices(model, selectMode, true);

@@ -72,6 +72,12 @@ struct PaneExtents {
 // face (face mode) fits; bone mode and empty models reset the centre. Sets all redraw flags.
 void FitAll(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
             const PaneExtents& panes);
+// The camera distance at which the sphere around the view centre that holds every vertex Fit
+// All fits would fill the camera pane (width x height) at the current focal length, with a
+// small margin; the orbit angles are left alone. A model with nothing to fit gets the initial
+// distance back.
+void FitCameraDistance(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
+                       int paneWidth, int paneHeight);
 // "Fit Selected": the same over the selection; Fit All when nothing is selected.
 void FitSelected(ViewState& view, const TCompleteModel& model, SelectMode selectMode,
                  const PaneExtents& panes);

@@ -537,11 +537,11 @@ int SkinEditor::SelectTouchingClick() {
 
 // --- Undo
 
-int SkinEditor::UndoClick() {
+int SkinEditor::StepBack(UndoList& list) {
     CheckMeshShape();
-    if (!app_.skinUndo.head) return 0;
-    const bool selection = app_.skinUndo.HeadName() == "Select";
-    app_.skinUndo.StepBack();
+    if (!list.head) return 0;
+    const bool selection = list.HeadName() == "Select";
+    list.StepBack();
     NoteMeshShape();
     if (!selection)
         app_.SetModified();
@@ -552,20 +552,8 @@ int SkinEditor::UndoClick() {
     return 1;
 }
 
-int SkinEditor::RedoClick() {
-    CheckMeshShape();
-    if (!app_.skinRedo.head) return 0;
-    const bool selection = app_.skinRedo.HeadName() == "Select";
-    app_.skinRedo.StepBack();
-    NoteMeshShape();
-    if (!selection)
-        app_.SetModified();
-    else
-        SyncSelection();
-    SkinChanged();
-    Redrawn();
-    return 1;
-}
+int SkinEditor::UndoClick() { return StepBack(app_.skinUndo); }
+int SkinEditor::RedoClick() { return StepBack(app_.skinRedo); }
 
 std::string SkinEditor::UnusedSpaceText() const {
     const TCompleteModel& m = app_.Model();

@@ -14,6 +14,8 @@
 
 namespace velmora {
 
+class UndoList;
+
 class Application;
 class ColourScheme;
 
@@ -111,6 +113,8 @@ public:
     void CheckMeshShape();
 
 private:
+    // Undo or redo on the skin editor's list or its partner.
+    int StepBack(UndoList& list);
     void NoteMeshShape();
     void ChooseOverlayColours();
     void CopySkinIntoSurface();

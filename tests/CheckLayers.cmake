@@ -1,6 +1,6 @@
 # Each layer includes only itself and the layers before it, in the order of the root
 # CMakeLists.txt.
-set(layers model undo platform formats render editor skin painter commands settings)
+set(layers model undo platform formats checks render editor skin painter commands settings)
 set(found "")
 set(allowed "")
 foreach(layer ${layers})

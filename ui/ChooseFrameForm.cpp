@@ -13,9 +13,12 @@ namespace velmora {
 TChooseFrameForm::TChooseFrameForm(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle("Choose a Frame");
-    setMinimumSize(205, 155);
-    setMaximumWidth(205);
-    resize(205, 300);
+    // 205 pixels wide, or wider where the title bar's font would cut the title (its text plus
+    // room for the close button and the frame).
+    const int titleRoom = fontMetrics().horizontalAdvance(windowTitle()) + 96;
+    const int width = std::max(205, titleRoom);
+    setMinimumSize(width, 155);
+    setMaximumWidth(width);
     grid_ = new QTableWidget(0, 2);
     grid_->setHorizontalHeaderLabels({"Name", "No."});
     grid_->verticalHeader()->hide();
@@ -35,6 +38,11 @@ TChooseFrameForm::TChooseFrameForm(QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
+    // Room for twenty rows at the first showing; the height stays the user's to change.
+    const int rows = 20 * grid_->verticalHeader()->defaultSectionSize();
+    const int gridHeight = grid_->horizontalHeader()->sizeHint().height() + rows +
+                           2 * grid_->frameWidth();
+    resize(width, gridHeight + buttons->sizeHint().height() + layout->spacing() + 8);
 }
 
 void TChooseFrameForm::Fill(const TCompleteModel& model, int current) {

@@ -1,11 +1,15 @@
 // The main window's own menu commands: properties, exports, camera animation, ground plane, help.
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -29,6 +33,7 @@ void TMainForm::ModelPropertiesClick() {
     for (const std::string& l : app_.commands.ModelPropertiesLines())
         lines << Q(l);
     modelProps_->SetLines(lines);
+    PlaceOverMainWindow(modelProps_);
     modelProps_->show();
     modelProps_->raise();
 }
@@ -63,10 +68,31 @@ void TMainForm::RunCameraExport(const QString& fileName, int fps, int width, int
 void TMainForm::OpenHelp(bool keywordSearch) {
     const std::filesystem::path folder = FindProgramFile(app_.platform, "help");
     help_->Load(QString::fromStdString(folder.string()));
+    PlaceOverMainWindow(help_);
     if (keywordSearch)
         help_->ShowKeywordSearch();
     else
         help_->ShowContents();
+}
+
+void TMainForm::PlaceOverMainWindow(QWidget* window) {
+    if (window->isVisible() || window->property(PlacedProperty).toBool())
+        return;
+    window->setProperty(PlacedProperty, true);
+    // The size it will show with: its layout's minimum applies at the first showing.
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    QRect r(QPoint(0, 0), window->frameGeometry().size().expandedTo(window->minimumSize()));
+    r.moveCenter(frameGeometry().center());
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width())));
+        r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height())));
+    }
+    window->move(r.topLeft());
 }
 
 void TMainForm::OpenLink(const std::string& settingName) {

@@ -81,6 +81,7 @@ void TMainForm::BuildMenus() {
     AddItem(exportMenu, E, "Export Model to ASC...", {}, false);
     AddItem(exportMenu, E, "Export Frame to 3DS...", {}, false);
     AddItem(exportMenu, E, "Export Model to 3DS...", {}, false);
+    AddGltfItems(import, I, exportMenu, E);
     recentBreak_ = file->addSeparator();
     for (int i = 0; i < RecentCount; ++i) {
         QAction* item = file->addAction(QString("MRUItem%1").arg(i + 1));
@@ -119,7 +120,10 @@ void TMainForm::BuildMenus() {
         {"Select C&onnected", &SelectConnectedClick},
         {"Select &Touching", &SelectTouchingClick}};
     for (const auto& [caption, handler] : selects)
-        AddItem(edit, Ed, caption, [this, h = handler] { h(app_); });
+        AddItem(edit, Ed, caption, [this, h = handler] {
+            if (IsMainWindowActive())
+                h(app_);
+        });
 
     // View.
     const QString V = "&View";
@@ -219,16 +223,19 @@ void TMainForm::BuildMenus() {
     QMenu* tools = bar->addMenu(T);
     AddItem(tools, T, "Generate &Header File...", {}, false);
     AddItem(tools, T, "&Memo Window", [this] {
+        PlaceOverMainWindow(memo_);
         memo_->show();
         memo_->raise();
     });
     AddItem(tools, T, "&Output Bounding Box", [this] { OutputBoundingBoxClick(); });
     AddItem(tools, T, "&Numeric Type In...", [this] {
         typeInWindow_->Load();
+        PlaceOverMainWindow(typeInWindow_);
         typeInWindow_->show();
         typeInWindow_->raise();
     });
     AddItem(tools, T, "Save Camera Animation...", [this] { SaveCameraAnimationClick(); });
+    AddItem(tools, T, "Check for &Game...", [this] { CheckForGameClick(); });
 
     // Help.
     const QString H = "&Help";

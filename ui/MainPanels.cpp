@@ -360,6 +360,11 @@ void TMainForm::BuildBottomPanel() {
     countsLabel_->setMinimumWidth(60);
     labels_.insert("Counts", countsLabel_);
     row->addWidget(countsLabel_);
+    // Notes about the views, such as why the camera pane is empty; they never widen the window.
+    noteLabel_ = new QLabel;
+    noteLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    labels_.insert("Note", noteLabel_);
+    row->addWidget(noteLabel_, 1);
     row->addStretch(1);
     gridCaption_ = new QLabel("Grid Size:");
     gridValue_ = new QLabel(QString::fromStdString(GridSizeText(app_.view.gridSize)));

@@ -59,6 +59,7 @@ void ApplyPlacement(QWidget* w, const WindowPlacement& stored) {
         if (visible) w->show();
     }
     w->setGeometry(p.left, p.top, p.width, p.height);
+    w->setProperty(PlacedProperty, true); // the stored place wins over centring
     if (p.maximized) w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
 

@@ -69,6 +69,12 @@ void TMainForm::ToolButtonClick(ToolButton button) {
     }
 }
 
+bool TMainForm::IsMainWindowActive() const {
+    const QWidget* active = QApplication::activeWindow();
+    return active == this ||
+           (active && qobject_cast<const TFloaterForm*>(active) && active->parentWidget() == this);
+}
+
 void TMainForm::SetPage(SidePage page) {
     EditorState& ed = app_.editor;
     ed.page = page;
@@ -90,6 +96,8 @@ void TMainForm::SetPage(SidePage page) {
         }
         standard->SetHome(target, 0);
     }
+    // The new page may scroll where the old one did not: the panel's width follows.
+    LayoutClient();
     SyncToolButtons();
     ChooseCursor(0);
     RequestRepaint();
@@ -172,6 +180,8 @@ void TMainForm::AfterDocumentChange() {
 
 void TMainForm::FitAllClick() {
     FitAll(app_.view, app_.Model(), app_.editor.selectMode, Extents());
+    const PaneExtents e = Extents();
+    FitCameraDistance(app_.view, app_.Model(), app_.editor.selectMode, e.w2, e.h1);
     RequestRepaint();
 }
 

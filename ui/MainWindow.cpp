@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -206,6 +207,14 @@ void TMainForm::ConnectNotifications() {
     n.Connect(Notification::CommitWorkingFrame,
               [this] { app_.Model().StoreWorkingVerts(app_.document.currentFrame); });
     n.Connect(Notification::FitAll, [this] { FitAllClick(); });
+    // A new document gets its own camera note, and a camera distance of its own (a load fits
+    // it again with Fit All).
+    n.Connect(Notification::DocumentReplaced, [this] {
+        cameraNoteShown_ = false;
+        noteLabel_->clear();
+        const PaneExtents e = Extents();
+        FitCameraDistance(app_.view, app_.Model(), app_.editor.selectMode, e.w2, e.h1);
+    });
     n.Connect(Notification::AnimationsChanged, [this] { UpdateAnimationList(); });
     n.Connect(Notification::ResetAnimationRange, [this] {
         const int last = std::max(0, app_.Model().num_frames - 1);
@@ -429,13 +438,21 @@ void TMainForm::LayoutClient() {
         return;
     const int W = client_->width(), H = client_->height();
     EditorState& ed = app_.editor;
-    const int SidePanelWidth = panelWidth_;
+    int SidePanelWidth = panelWidth_;
     ed.viewsLeft = SidePanelWidth;
     ed.clientWidth = W;
     ed.clientHeight = H;
     ed.bottomPanelHeight = BottomPanelHeight;
     const int paneHeight = std::max(1, H - BottomPanelHeight);
     sidePanel_->setGeometry(0, 0, SidePanelWidth, paneHeight);
+    // A page too tall for the panel scrolls; the panel then grows by the bar's width, so that
+    // the bar covers none of the page's controls.
+    if (const auto* scroll = qobject_cast<const QScrollArea*>(pages_->currentWidget());
+        scroll && scroll->widget()->sizeHint().height() > scroll->height()) {
+        SidePanelWidth += scroll->verticalScrollBar()->maximumWidth();
+        ed.viewsLeft = SidePanelWidth;
+        sidePanel_->setGeometry(0, 0, SidePanelWidth, paneHeight);
+    }
     bottomPanel_->setGeometry(0, paneHeight, W, BottomPanelHeight);
     paneArea_->setGeometry(SidePanelWidth, 0, std::max(1, W - SidePanelWidth), paneHeight);
     timeBar_->setFixedWidth(std::max(10, W - 3 - 2));
@@ -484,8 +501,10 @@ void TMainForm::RenderAndBlit() {
     const PaintResult painted =
         PaintViews(app_.view, app_.editor.playing, targets, app_.Model(), menus_, scheme_,
                    CameraSceneFor(app_.document, app_.editor), app_.projected);
-    if (painted.plan.render[std::size_t(int(ViewPane::CameraView))])
+    if (painted.plan.render[std::size_t(int(ViewPane::CameraView))]) {
         debugLabel_->setText(QString::number(painted.cameraTime));
+        RefreshCameraNote();
+    }
     const PaneLayout l = app_.editor.Layout();
     for (int i = 0; i < 4; ++i) {
         const PaneRect r = l.Rect(ViewPane(i));
@@ -497,6 +516,18 @@ void TMainForm::RenderAndBlit() {
     timeBar_->setMaximum(std::max(0, app_.Model().num_frames - 1));
     timeBar_->setValue(app_.document.currentFrame);
     timeBar_->blockSignals(false);
+}
+
+void TMainForm::RefreshCameraNote() {
+    const QString note = QString::fromStdString(CameraPaneNote(app_.Model(), menus_.mode3D));
+    if (note.isEmpty()) {
+        noteLabel_->clear();
+        noteLabel_->setToolTip({});
+    } else if (!cameraNoteShown_) {
+        cameraNoteShown_ = true;
+        noteLabel_->setText(note);
+        noteLabel_->setToolTip(note);
+    }
 }
 
 void TMainForm::OpenDroppedFiles(const QStringList& files) {

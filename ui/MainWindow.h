@@ -41,6 +41,7 @@ class TDragPanel;
 class THelpWindow;
 class TMemoForm;
 class TModelPropForm;
+class TCheckForm;
 class TPaneArea;
 class TSaveCameraForm;
 class TSkinPainterForm;
@@ -53,6 +54,10 @@ class TSkinEditForm;
 class TSettingsForm;
 class TExportTypeForm;
 class ImportCommands;
+
+// A window property: set once a window has a place of its own (stored, or given at its first
+// showing), which later showings keep.
+inline constexpr const char* PlacedProperty = "velmoraPlaced";
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -82,6 +87,7 @@ public:
     TMemoForm* MemoForm() const { return memo_; }
     THelpWindow* HelpWindow() const { return help_; }
     TModelPropForm* ModelPropForm() const { return modelProps_; }
+    TCheckForm* CheckForm() const { return checkForm_; }
     TSaveCameraForm* SaveCameraForm() const { return saveCamera_; }
     TTypeInWindow* TypeInWindow() const { return typeInWindow_; }
     TGroundPlaneForm* GroundPlaneForm() const { return groundPlane_; }
@@ -113,6 +119,9 @@ public:
     // Command handlers, also run by tests and the command table.
     void ToolButtonClick(ToolButton button);
     void SetPage(SidePage page);
+    // Whether the main window is the active window; a torn-off group of it counts as the
+    // window itself. The Edit menu's select commands run only then.
+    bool IsMainWindowActive() const;
     void SetSelectMode(SelectMode mode);
     void FitAllClick();
     void FitSelectedClick();
@@ -121,6 +130,9 @@ public:
     // frame chooser does not.
     void GotoFrame(int frame, bool withReference = true);
     void RefreshStatusCounts();
+    // After a camera pane render: says once per document why the pane shows no faces, and
+    // takes the note away once it no longer holds.
+    void RefreshCameraNote();
     void RefreshEffectRangeLimits();
     void RefreshFrameLabels();
     void RefreshTitle();
@@ -233,10 +245,17 @@ private:
 
     // Menu handlers.
     void ModelPropertiesClick();
+    void CheckForGameClick();
+    void RunGameCheck();
     void ExportClick(bool md2);
+    void AddGltfItems(QMenu* importMenu, const QString& importPath, QMenu* exportMenu,
+                      const QString& exportPath); // ui/GltfMenu.cpp
     void SaveCameraAnimationClick();
     void RunCameraExport(const QString& fileName, int fps, int width, int height);
     void OpenHelp(bool keywordSearch);
+    // Before the first showing of a window without a stored place: centres it over the main
+    // window, on the main window's screen.
+    void PlaceOverMainWindow(QWidget* window);
     void OpenLink(const std::string& settingName);
     void WireImportMenu();
     void AfterImport();
@@ -300,6 +319,8 @@ private:
     QLabel* nameLabel_ = nullptr;
     std::array<QLabel*, 3> readouts_{};
     QLabel* countsLabel_ = nullptr;
+    QLabel* noteLabel_ = nullptr;   // the camera pane's note, shown once per document
+    bool cameraNoteShown_ = false;
     QLabel* debugLabel_ = nullptr;
     QLabel* gridCaption_ = nullptr;
     QLabel* gridValue_ = nullptr;
@@ -320,6 +341,7 @@ private:
     TAboutBox* about_ = nullptr;
     THelpWindow* help_ = nullptr;
     TModelPropForm* modelProps_ = nullptr;
+    TCheckForm* checkForm_ = nullptr;
     TSaveCameraForm* saveCamera_ = nullptr;
     TTypeInWindow* typeInWindow_ = nullptr;
     TGroundPlaneForm* groundPlane_ = nullptr;

@@ -80,6 +80,32 @@ TEST_F(CliRender, PngOutput) {
     }
 }
 
+// Without --distance the camera backs off until the model's bounding sphere fills the image;
+// --distance still places it exactly.
+TEST_F(CliRender, TheCameraFramesTheModelUnlessADistanceIsGiven) {
+    // The drawn extent (pixels other than the background 8) as a share of the image's larger
+    // side, 0 when nothing is drawn.
+    auto extent = [&](const std::string& extra) {
+        const auto out = dir / "cam.bmp";
+        EXPECT_EQ(Run("render " + sample.string() + " " + out.string() +
+                      " --size 100x100 --mode flat " + extra),
+                  0);
+        const std::vector<uint8_t> bmp = ReadBytes(out);
+        int x0 = 100, x1 = -1, y0 = 100, y1 = -1;
+        for (int y = 1; y < 99; ++y)
+            for (int x = 1; x < 99; ++x)
+                if (bmp.at(1078 + std::size_t(y) * 100 + std::size_t(x)) != 8) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        return x1 < 0 ? 0.0 : std::max(x1 - x0 + 1, y1 - y0 + 1) / 100.0;
+    };
+    const double fitted = extent("");
+    EXPECT_GT(fitted, 0.4);
+    EXPECT_LT(fitted, 0.98); // not cut by the border
+    EXPECT_LT(extent("--distance 100000"), 0.05);
+}
+
 TEST_F(CliRender, AnimationWritesNumberedImages) {
     ASSERT_EQ(Run("render-anim " + sample.string() + " " + (dir / "run.bmp").string() +
                   " --size 40x30 --from 0 --to 2 --fps 20"),

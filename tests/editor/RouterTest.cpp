@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "EditorFixture.h"
 #include "editor/EditCommands.h"
 #include "editor/Selection.h"
@@ -193,6 +195,68 @@ TEST_F(RouterTest, ToolButtonsRememberThePreviousTool) {
     EXPECT_TRUE(form.applyEnabled);
     app.editor.closing = true;
     EXPECT_FALSE(ToolButtonClick(app, ToolButton::Scale, form).handled);
+}
+
+// The wheel zooms an orthographic pane about the pointer: the model point under it before the
+// notch is under it after, in either direction, off the pane centre; the camera pane dollies.
+TEST_F(RouterTest, WheelZoomsAboutThePointer) {
+    const PaneLayout layout = app.editor.Layout();
+    for (ViewPane pane : {ViewPane::XYView, ViewPane::YZView, ViewPane::XZView})
+        for (int notches : {1, 3, -2}) {
+            app.view.centreX = 2;
+            app.view.centreY = -3;
+            app.view.centreZ = 1.5f;
+            app.view.zoom = 10;
+            const PaneRect r = layout.Rect(pane);
+            const int px = 37, py = 101; // well off the pane centre (100, 75)
+            const Vector3 before = PaneToWorld(pane, px, py, {}, app.view, r.width, r.height);
+            PointerEvent e;
+            e.x = r.x + px;
+            e.y = r.y + py;
+            e.wheelDelta = notches;
+            router.Wheel(e);
+            EXPECT_NEAR(app.view.zoom, 10 * std::pow(1.2, notches), 1e-3);
+            const Vector3 after = PaneToWorld(pane, px, py, {}, app.view, r.width, r.height);
+            ExpectNear(after, before, 1e-4);
+            const ScreenPoint s = WorldToPane(pane, before, app.view, r.width, r.height);
+            EXPECT_NEAR(s.x, px, 1) << int(pane) << " " << notches;
+            EXPECT_NEAR(s.y, py, 1) << int(pane) << " " << notches;
+        }
+    const float distance = app.view.distance;
+    const ViewState kept = app.view;
+    PointerEvent e;
+    e.x = layout.Rect(ViewPane::CameraView).x + 20;
+    e.y = 20;
+    e.wheelDelta = 1;
+    router.Wheel(e);
+    EXPECT_FLOAT_EQ(app.view.distance, distance * 0.9f);
+    EXPECT_EQ(app.view.centreX, kept.centreX);
+    EXPECT_EQ(app.view.zoom, kept.zoom);
+}
+
+TEST_F(RouterTest, EveryToolButtonOnAPageMakesThatPageActive) {
+    const std::pair<ToolButton, SidePage> onPages[] = {
+        {ToolButton::Select, SidePage::Modify},     {ToolButton::Move, SidePage::Modify},
+        {ToolButton::Rotate, SidePage::Modify},     {ToolButton::Scale, SidePage::Modify},
+        {ToolButton::CreateBone, SidePage::Bones},  {ToolButton::AssignBone, SidePage::Bones},
+        {ToolButton::AssignVerts, SidePage::Bones},
+    };
+    TypeInForm form;
+    for (const auto& [button, page] : onPages) {
+        app.editor.page = SidePage::View;
+        app.editor.currentTool = app.editor.previousTool = ToolButton::PanViews;
+        const ToolClickResult r = ToolButtonClick(app, button, form);
+        EXPECT_TRUE(r.showPage) << int(button);
+        EXPECT_EQ(r.page, page) << int(button);
+        EXPECT_EQ(app.editor.page, page) << int(button);
+    }
+    // "Pan Views" is on no page: the page stays, the state goes back to idle.
+    app.editor.page = SidePage::View;
+    app.editor.toolState = ToolState::MoveDrag;
+    const ToolClickResult pan = ToolButtonClick(app, ToolButton::PanViews, form);
+    EXPECT_FALSE(pan.showPage);
+    EXPECT_EQ(app.editor.page, SidePage::View);
+    EXPECT_EQ(app.editor.toolState, ToolState::Idle);
 }
 
 TEST_F(RouterTest, UndoAndRedoThroughTheEditMenu) {

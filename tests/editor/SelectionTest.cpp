@@ -231,6 +231,30 @@ TEST_F(SelectionTest, ModeButtonRightPressConvertsWithoutAStep) {
     EXPECT_EQ(app.mainUndo.count, 0);
 }
 
+// Two triangles sharing the edge 1-2: 0-1-2 and 1-3-2. Each conversion maps exactly one
+// element's selection onto the other mode, never the whole model.
+TEST_F(SelectionTest, ModeConversionsMapOneSelectedFaceOfTwo) {
+    BuildModel({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, 1, 2);
+    Model().tris[1].vert[0] = 1;
+    Model().tris[1].vert[1] = 3;
+    Model().tris[1].vert[2] = 2;
+
+    Model().tris[1].selected = 1;
+    ModeButtonRightPress(app, SelectMode::Faces);
+    EXPECT_EQ(SelectedVerts(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(SelectedTris(), std::vector<int>{1});
+
+    Model().tris[1].selected = 0;
+    for (auto& v : Model().workVerts)
+        v.selected = 0;
+    SelectVerts({0, 1, 2});
+    ModeButtonClick(app, SelectMode::Faces);
+    ModeButtonRightPress(app, SelectMode::Vertices);
+    EXPECT_EQ(SelectedTris(), std::vector<int>{0});
+    EXPECT_EQ(SelectedVerts(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(app.mainUndo.count, 0);
+}
+
 TEST_F(SelectionTest, SyncCopiesTheFaceSelectionToTheSkinEditor) {
     BuildModel({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 1, 1);
     app.editor.selectMode = SelectMode::Faces;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/Md2.h"
 #include "formats/ModelFiles.h"
 #include "formats/Pcx.h"
 #include "tests/support/QuakeTestFiles.h"
@@ -149,6 +150,29 @@ TEST(LoadIdentity, EveryFixtureLoadsAsBefore) {
             if (!std::filesystem::exists(path)) continue;
         }
         EXPECT_EQ(Load(path), f.digest);
+    }
+}
+
+// Frames read one at a time from a large file give the same model as a file read whole.
+TEST(LoadIdentity, StreamedFramesLoadAsAWholeFileDoes) {
+    test::TempDir dir;
+    WriteGenerated(dir);
+    std::vector<std::filesystem::path> files = {dir / "gen.md2"};
+    if (!test::SharedFixtures().empty())
+        for (const char* name : {"md2/faerie.md2", "md2/dolphin.md2"})
+            if (std::filesystem::exists(test::SharedFixtures() / name))
+                files.push_back(test::SharedFixtures() / name);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        std::array<uint8_t, 768> grey{};
+        grey.fill(128);
+        ModelFileContext context;
+        context.defaultPalette = &grey;
+        auto whole = std::make_unique<TCompleteModel>();
+        auto streamed = std::make_unique<TCompleteModel>();
+        const FileResult a = ReadMd2(*whole, file, context, int64_t(1) << 40);
+        const FileResult b = ReadMd2(*streamed, file, context, 0);
+        EXPECT_EQ(Describe(*whole, a), Describe(*streamed, b));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/ExportCommands.h"
 #include "formats/FileReport.h"
 #include "platform/ScriptedPlatform.h"
 #include "render/ImageFiles.h"
@@ -232,6 +233,55 @@ TEST(Md2Reader, LoadsSkinsBesideTheModelAndUnderTheBaseFolder) {
     // The camera surface takes skin 0's palette.
     EXPECT_EQ(camera.rgbPalette[3 * 10], 10);
     EXPECT_EQ(camera.rgbPalette[3 * 10 + 1], 245);
+}
+
+// Names as the games and their tools store them, in a game tree with no base folder set: a
+// player skin named with the path of the tool that made it lies beside tris.md2 in another
+// case; a monster names its skin from the game folder; a name found nowhere keeps its message.
+TEST(Md2Reader, FindsSkinsOfAGameTreeWithoutABaseFolder) {
+    TempDir dir;
+    const auto game = dir / "quake2/baseq2";
+    WriteSkin(game / "players/amber/Amber.PCX", 8, 8);
+    WriteSkin(game / "MODELS/monsters/shared/skin.pcx", 8, 8);
+    Md2Layout layout = OneTriangle();
+    layout.skins = {"layers/amber/amber.pcx", "models/monsters/shared/skin.pcx", "gone/x.pcx"};
+    const auto player = game / "players/amber/tris.md2";
+    const auto monster = game / "MODELS/monsters/tank/tris.md2";
+    std::filesystem::create_directories(monster.parent_path());
+    WriteBytes(player, layout.Bytes());
+    WriteBytes(monster, layout.Bytes());
+
+    for (const auto& file : {player, monster}) {
+        Reader r;
+        ASSERT_TRUE(r.Read(file));
+        const bool isPlayer = file == player;
+        EXPECT_EQ(r.model.skinPixels[0][8 * 2 + 5], isPlayer ? (5 + 3 * 2) : 0) << file;
+        EXPECT_EQ(r.model.skinPixels[1][8 * 7 + 1], 22) << file;
+        std::vector<std::string> expected;
+        if (!isPlayer) // the bare name is looked for beside the model only
+            expected.push_back(
+                "Could not load the PCX file: layers/amber/amber.pcx.  Using blank skin.");
+        expected.push_back("Could not load the PCX file: gone/x.pcx.  Using blank skin.");
+        EXPECT_EQ(r.platform.Messages(), expected) << file;
+    }
+}
+
+// With no base folder, a skin chosen under players/ is stored from the game folder, the name
+// the game looks for, and opening the export finds it again.
+TEST(Md2Reader, AnExportedPlayerFindsItsSkinAgain) {
+    TempDir dir;
+    const auto folder = dir / "q2/baseq2/players/sydney";
+    WriteSkin(folder / "Amber.pcx", 8, 8);
+    TCompleteModel m;
+    test::MakeModel(m, 3, 1, {{0, 1, 2}}, 1, 8);
+    ScriptedPlatform platform;
+    platform.openAnswers = {{(folder / "Amber.pcx").string()}};
+    ASSERT_TRUE(ExportMd2(m, folder / "tris.md2", platform, "", nullptr));
+    EXPECT_EQ(m.SkinName(0), "players/sydney/amber.pcx");
+    Reader r;
+    ASSERT_TRUE(r.Read(folder / "tris.md2"));
+    EXPECT_EQ(r.model.skinPixels[0][8 * 7 + 1], 22);
+    EXPECT_TRUE(r.platform.Messages().empty());
 }
 
 TEST(Md2Reader, NoSkinsLeavesTheSurfacePaletteAlone) {

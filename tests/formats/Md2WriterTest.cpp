@@ -258,7 +258,16 @@ INSTANTIATE_TEST_SUITE_P(
         SkinNameCase{"/q2/baseq2/models/a/skin.pcx", "/q2/baseq2", "/out/a.md2", "models/a/skin.pcx"},
         SkinNameCase{"/out/skins/s.pcx", "/q2/baseq2/", "/out/a.md2", "skins/s.pcx"},
         SkinNameCase{"/elsewhere/s.pcx", "/q2/baseq2/", "/out/a.md2", "s.pcx"},
-        SkinNameCase{"/q2/baseq2x/s.pcx", "/q2/baseq2", "/out/a.md2", "s.pcx"}));
+        SkinNameCase{"/q2/baseq2x/s.pcx", "/q2/baseq2", "/out/a.md2", "s.pcx"},
+        // Without the base folder, or outside it, the game folder above players/ or models/.
+        SkinNameCase{"/q2/baseq2/players/sydney/amber.pcx", "", "/out/a.md2",
+                     "players/sydney/amber.pcx"},
+        SkinNameCase{"/q2/baseq2/players/sydney/amber.pcx", "",
+                     "/q2/baseq2/players/sydney/tris.md2", "players/sydney/amber.pcx"},
+        SkinNameCase{"/q2/baseq2/Models/w/x/skin.pcx", "/other/", "/out/a.md2",
+                     "Models/w/x/skin.pcx"},
+        SkinNameCase{"/work/players/skin.pcx", "", "/work/players/a.md2", "players/skin.pcx"},
+        SkinNameCase{"/work/playersx/skin.pcx", "", "/out/a.md2", "skin.pcx"}));
 
 TEST(Md2Writer, WarnsAboutWhatTheGameCannotLoad) {
     auto texts = [](const TCompleteModel& m) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/CameraView.h"
 #include "render/OrthoView.h"
 #include "render/ViewPaint.h"
 #include "tests/render/ViewTestModels.h"
@@ -156,6 +157,53 @@ INSTANTIATE_TEST_SUITE_P(
                 {250000, 5, 0},
                 0.008f}),
     [](const auto& c) { return std::string(c.param.name); });
+
+// After Fit All, the fitted camera distance frames the model in the camera pane at any size
+// and from any side: every corner projects in front of the eye, inside the pane, and the model
+// fills a good part of it. The orbit angles stay; nothing to fit gives the initial distance.
+TEST(FitCameraDistance, FramesLargeAndSmallModels) {
+    struct Case {
+        float length;
+        float yaw, pitch, focal;
+        int w, h;
+    };
+    const Case cases[] = {{900, 5.1f, 1.8f, 200, 320, 240}, {20, 5.1f, 1.8f, 200, 320, 240},
+                          {900, 0.3f, -0.7f, 120, 200, 400}, {2, 2.0f, 1.0f, 500, 640, 480},
+                          {20, 1.0f, 3.0f, 200, 100, 100}};
+    for (const Case& c : cases) {
+        // A long box, off the origin: x spans the length, y half of it, z a tenth.
+        std::vector<Vector3> corners;
+        for (int i = 0; i < 8; ++i)
+            corners.push_back({c.length * float(i & 1) + 5, c.length * 0.5f * float(i >> 1 & 1),
+                               c.length * 0.1f * float(i >> 2) - 3});
+        auto m = MakeModel(corners, {{0, 1, 2}});
+        ViewState v;
+        v.yaw = c.yaw;
+        v.pitch = c.pitch;
+        v.focalLength = c.focal;
+        FitAll(v, *m, SelectVertices, {c.w, c.w, c.h, c.h});
+        FitCameraDistance(v, *m, SelectVertices, c.w, c.h);
+        EXPECT_EQ(v.yaw, c.yaw);
+        EXPECT_EQ(v.pitch, c.pitch);
+        const CameraProjection cam = CameraProjection::From(GatherRenderOptions({}, v).camera);
+        const float halfW = float(c.w) / 2, halfH = float(c.h) / 2;
+        float reach = 0;
+        for (const Vector3& p : corners) {
+            float sx, sy, depth;
+            ASSERT_TRUE(CameraProject({-p.x, -p.y, p.z}, cam, sx, sy, depth)) << c.length;
+            EXPECT_LT(std::fabs(sx), halfW) << c.length;
+            EXPECT_LT(std::fabs(sy), halfH) << c.length;
+            reach = std::max({reach, std::fabs(sx) / halfW, std::fabs(sy) / halfH});
+        }
+        EXPECT_GT(reach, 0.3f) << c.length << " is too small in the pane";
+    }
+    auto empty = MakeModel({}, {});
+    empty->num_xyz = 0;
+    ViewState v;
+    v.distance = 5000;
+    FitCameraDistance(v, *empty, SelectVertices, 320, 240);
+    EXPECT_EQ(v.distance, ViewState{}.distance);
+}
 
 TEST(FitSelected, UsesTheSelectionOrFallsBackToFitAll) {
     auto m = MakeModel({{0, 0, 0}, {10, 0, 0}, {100, 100, 100}}, {{0, 1, 2}});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -513,15 +514,48 @@ TEST(FillTriangle, HostileInputDrawsNothingOrStaysBounded) {
     FillTrianglePick(s, &thin[0], &thin[1], &thin[2], tex.pixels.data(), records.data());
 }
 
+// A surface with no pixels (never sized, or sized to nothing in either direction) takes every
+// primitive without writing: no storage appears, its header and sizes stay as they were.
 TEST(Raster, EmptySurfaceIsSafe) {
-    TDIBitmap8 s;
-    const ScreenVertex t[] = {V(0, 0), V(8, 0), V(0, 8)};
-    const ScreenPoint p[] = {{0, 0}, {5, 5}, {0, 5}};
-    DrawLine(s, 0, 0, 5, 5, 1);
-    DrawLine3D(s, 0, 0, 1, 5, 5, 1, 1);
-    FillPolygon(s, p, 3, 1);
-    FillTriangleFlat(s, &t[0], &t[1], &t[2], 1);
-    SUCCEED();
+    const std::pair<int, int> sizes[] = {{-1, -1}, {0, 0}, {0, 6}, {6, 0}};
+    for (const auto& [w, h] : sizes) {
+        TDIBitmap8 s;
+        if (w >= 0) {
+            s.SetSize(8, 8);
+            s.SetSize(w, h);
+        }
+        s.SetTexture(4, 4);
+        const auto info = s.bitmapInfo;
+        const int32_t width = s.width, height = s.height, pitch = s.pitch, rows = s.rows;
+        const uint8_t texture[16] = {};
+        int32_t records[64] = {};
+        const ScreenVertex t[] = {V(0, 0, 0.5f, 0, 0, FullIntensity), V(8, 0, 0.5f, 3, 0),
+                                  V(0, 8, 0.5f, 0, 3, FullIntensity)};
+        const ScreenPoint p[] = {{0, 0}, {5, 5}, {0, 5}};
+        DrawLine(s, 0, 0, 5, 5, 1);
+        DrawRect(s, 0, 0, 5, 5, 1);
+        DrawPolygon(s, p, 3, 1);
+        FillPolygon(s, p, 3, 1);
+        DrawLine3D(s, 0, 0, 1, 5, 5, 1, 1);
+        FillTriangleFlat(s, &t[0], &t[1], &t[2], 1);
+        FillTriangleGouraud(s, &t[0], &t[1], &t[2], 1);
+        FillTriangleTextured(s, &t[0], &t[1], &t[2], texture);
+        FillTriangleTexturedGouraud(s, &t[0], &t[1], &t[2], texture);
+        FillTriangleTint(s, &t[0], &t[1], &t[2], texture, 16);
+        FillTrianglePick(s, &t[0], &t[1], &t[2], texture, records);
+        s.PutPixel(0, 0, 1);
+        s.Clear(3);
+        EXPECT_EQ(s.PixelBytes(), 0u) << w << "x" << h;
+        EXPECT_EQ(s.GetPixel(0, 0), 0) << w << "x" << h;
+        EXPECT_EQ(s.width, width);
+        EXPECT_EQ(s.height, height);
+        EXPECT_EQ(s.pitch, pitch);
+        EXPECT_EQ(s.rows, rows);
+        EXPECT_TRUE(s.bitmapInfo == info) << w << "x" << h;
+        EXPECT_TRUE(std::all_of(std::begin(records), std::end(records),
+                                [](int32_t r) { return r == 0; }))
+            << w << "x" << h;
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The main window under the offscreen platform: start-up, layout, tools, keys, pointer, close.
 #include <QAction>
+#include <QApplication>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QCursor>
 #include <QGuiApplication>
@@ -18,6 +22,7 @@
 #include "ui/DragPanel.h"
 #include "ui/MemoForm.h"
 #include "ui/PaneArea.h"
+#include "ui/SkinEditForm.h"
 #include "ui/TypeInWindow.h"
 #include <QGroupBox>
 #include <QLineEdit>
@@ -466,6 +471,69 @@ private slots:
         QCOMPARE(h.app->editor.currentTool, ToolButton::Rotate);
     }
 
+    // Every tool button brings its page forward; the Edit menu's select commands act only
+    // while the main window is the active one (not while the skin editor is).
+    void toolButtonsShowTheirPageAndSelectCommandsNeedTheActiveWindow() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        for (const char* tool : {"Move", "Select", "Rotate", "Scale"}) {
+            w.SetPage(SidePage::View);
+            w.Button(tool)->click();
+            QCOMPARE(w.Pages()->currentIndex(), int(SidePage::Modify));
+        }
+        w.SetPage(SidePage::View);
+        w.Button("Pan Views")->click();
+        QCOMPARE(w.Pages()->currentIndex(), int(SidePage::View));
+        w.Button("Pan Views")->click();
+
+        w.Action("&View/S&kins...")->trigger();
+        QWidget* skins = w.SkinEditForm();
+        skins->activateWindow();
+        QVERIFY(QTest::qWaitFor([skins] { return QApplication::activeWindow() == skins; }));
+        w.Action("&Edit/Select &All")->trigger();
+        QCOMPARE(w.CountsText(), QString("0/4/4"));
+        QCOMPARE(h.app->mainUndo.NodeCount(), 0);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }));
+        w.Action("&Edit/Select &All")->trigger();
+        QCOMPARE(w.CountsText(), QString("4/4/4"));
+        skins->close();
+    }
+
+    // At the smallest window size the side panel scrolls, and its bar covers nothing: every
+    // control of every page lies wholly inside the visible part of its page.
+    void theSmallestWindowCoversNoSidePanelControl() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("walker.aqm")));
+        w.resize(450, 435);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.size(), QSize(450, 435));
+        const QString shots = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        for (SidePage page : {SidePage::Modify, SidePage::View, SidePage::Bones, SidePage::Create}) {
+            w.SetPage(page);
+            QCoreApplication::processEvents();
+            auto* scroll = qobject_cast<QScrollArea*>(w.Pages()->currentWidget());
+            QVERIFY(scroll);
+            const QRect visible = scroll->viewport()->rect();
+            if (!shots.isEmpty())
+                w.grab().save(QDir(shots).filePath(QString("smallest-page%1.png").arg(int(page))));
+            for (QWidget* c : scroll->widget()->findChildren<QWidget*>()) {
+                auto* b = qobject_cast<QAbstractButton*>(c);
+                if (!c->isVisibleTo(scroll->widget()) ||
+                    !(b || qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QComboBox*>(c)))
+                    continue;
+                const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+                const QString name = b ? b->text() : c->metaObject()->className();
+                QVERIFY2(r.left() >= visible.left() && r.right() <= visible.right(),
+                         qPrintable(QString("%1 at %2..%3 of %4").arg(name).arg(r.left())
+                                        .arg(r.right()).arg(visible.right())));
+                if (b)
+                    QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()),
+                             qPrintable(name + " is cut"));
+            }
+        }
+    }
+
     void menuHasEveryItemWithItsInitialState() {
         Harness h;
         TMainForm& w = h.Show();
@@ -523,6 +591,29 @@ private slots:
     }
 
     // The bundled sample is skinned: its textured modes draw faces in the camera pane.
+    // A model without skins in a textured mode: the camera pane is empty, and the bottom panel
+    // says why once per document, without a box.
+    void texturedModesSayOncePerDocumentWhyAModelWithoutSkinsShowsNoFaces() {
+        Harness h;
+        const QString bare = WriteSampleModel(h.programDir.filePath("bare.aqm"), 0);
+        TMainForm& w = h.Show(bare);
+        QCOMPARE(h.app->Model().num_skins, 0);
+        const QString note = "The model has no skins: textured modes draw no faces.";
+        auto shown = [&](const char* mode) {
+            w.Action(QString("&Options/&3D View/") + mode)->trigger();
+            w.PaneArea()->repaint();
+            return w.Label("Note")->text();
+        };
+        QCOMPARE(shown("&Flat Shaded"), QString());
+        QCOMPARE(shown("Texture + Gourad"), note);
+        QCOMPARE(shown("&Texture Mapped"), note);
+        QCOMPARE(shown("&Flat Shaded"), QString());
+        QCOMPARE(shown("&Texture Mapped"), QString()); // said once for this document
+        w.OpenDroppedFiles({bare});
+        QCOMPARE(shown("&Texture Mapped"), note);
+        QVERIFY(h.platform.Messages().empty());
+    }
+
     void bundledSampleShowsTexturedInTheCameraPane() {
         const QString sample = QString(VELMORA_BIN_DIR) + "/sample.aqm";
         if (!QFile::exists(sample))

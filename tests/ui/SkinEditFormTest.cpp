@@ -146,6 +146,7 @@ private slots:
         };
         // Keys go to the focus widget, whichever control it is, and travel up from there.
         f.activateWindow();
+        (void)QTest::qWaitFor([&f] { return QApplication::activeWindow() == &f; });
         f.Button("Select")->setFocus();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
         QTest::keyClick(target, Qt::Key_F6);

@@ -59,18 +59,22 @@ TMainForm& Harness::Show(QString commandLine) {
     TMainForm& w = Make(commandLine);
     w.show();
     (void)QTest::qWaitForWindowExposed(&w);
+    // Without a window manager (xvfb) nothing activates a new window; the Edit menu's select
+    // commands run only in the active main window.
+    w.activateWindow();
+    (void)QTest::qWaitForWindowActive(&w);
     (void)QTest::qWaitFor([&w] { return w.StartupDone(); }, 5000);
     QCoreApplication::processEvents();
     return w;
 }
 
-QString WriteSampleModel(const QString& path) {
+QString WriteSampleModel(const QString& path, int skins) {
     TCompleteModel m;
     m.ident = IdentIDPO;
     m.version = 6;
     m.skinwidth = 64;
     m.skinheight = 64;
-    m.num_skins = 1;
+    m.num_skins = skins;
     m.num_xyz = 4;
     m.num_st = 4;
     m.num_tris = 2;

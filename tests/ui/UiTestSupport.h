@@ -33,8 +33,9 @@ struct Harness {
     QString ProgramPath(const QString& name) const { return programDir.filePath(name); }
 };
 
-// A small two-triangle model in four frames, written as a project file.
-QString WriteSampleModel(const QString& path);
+// A small two-triangle model in four frames, written as a project file; with `skins` 0 it has
+// none.
+QString WriteSampleModel(const QString& path, int skins = 1);
 
 // Sends a pointer event to the pane area in main-window client coordinates.
 void SendMouse(TMainForm& w, QEvent::Type type, QPoint client, Qt::MouseButton button,

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,8 @@
 #include <QTableWidget>
 #include "ui/Cursors.h"
 #include "ui/HelpWindow.h"
+#include "ui/MemoForm.h"
+#include "ui/TypeInWindow.h"
 #include "ui/KeyCodes.h"
 #include "ui/ModelPropForm.h"
 #include "ui/QtPlatform.h"
@@ -113,6 +116,13 @@ private slots:
         TAboutBox about;
         QCOMPARE(TAboutBox::VersionText(), QString("v0.91"));
         QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+        // Every line fits, whatever the fonts measure.
+        const QFontMetrics small(QFont("Sans Serif", 10)), title(QFont("Sans Serif", 28, QFont::Bold));
+        for (const QString& line : {QString("MDL and MD2 models, made for modders"),
+                                    TAboutBox::VersionText()})
+            QVERIFY2(152 + small.horizontalAdvance(line) <= about.width(), qPrintable(line));
+        QVERIFY(150 + title.horizontalAdvance("Velmora") <= about.width());
+        QVERIFY(50 + title.height() + 3 * small.height() <= about.height());
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QTest::mouseClick(&about, Qt::LeftButton);
@@ -215,6 +225,54 @@ private slots:
         QCOMPARE(chooser->Selected().value_or(-1), 2);
         grid->selectRow(1);
         QCOMPARE(chooser->Selected().value_or(-1), 1);
+    }
+
+    // A long model's frame list opens showing at least twenty rows.
+    void frameChooserOpensWithRoomForTwentyRows() {
+        TCompleteModel m;
+        m.num_xyz = 1;
+        m.num_frames = 198;
+        m.AllocateArrays(true);
+        for (int f = 0; f < 198; ++f)
+            SetFixedName(m.frames[std::size_t(f)].name, "run" + std::to_string(f + 1));
+        TChooseFrameForm chooser;
+        chooser.Fill(m, 0);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QTableWidget* grid = chooser.Grid();
+        const int first = grid->rowAt(0), last = grid->rowAt(grid->viewport()->height() - 1);
+        QVERIFY2(first == 0 && last >= 19, qPrintable(QString("rows %1..%2").arg(first).arg(last)));
+        QVERIFY(chooser.width() <= 205);
+    }
+
+    // Windows with no stored place open centred over the main window, wherever it is; a window
+    // moved afterwards keeps its place at the next showing.
+    void toolWindowsOpenCentredOverTheMainWindow() {
+        Harness h;
+        TMainForm& w = h.Show(WriteSampleModel(h.programDir.filePath("centre.aqm")));
+        w.resize(600, 450); // within the offscreen screen, where nothing needs clamping
+        w.move(120, 70);
+        QCoreApplication::processEvents();
+        const QPoint centre = w.frameGeometry().center();
+        const QList<std::pair<QString, QWidget*>> windows = {
+            {"&View/&Model Properties...", w.ModelPropForm()},
+            {"&Tools/&Memo Window", w.findChild<TMemoForm*>()},
+            {"&Tools/&Numeric Type In...", w.TypeInWindow()},
+            {"&Help/&Contents", w.findChild<THelpWindow*>()}};
+        for (const auto& [item, window] : windows) {
+            QVERIFY2(window, qPrintable(item));
+            w.Action(item)->trigger();
+            QVERIFY2(window->isVisible(), qPrintable(item));
+            const QPoint c = window->frameGeometry().center();
+            QVERIFY2((c - centre).manhattanLength() <= 4,
+                     qPrintable(QString("%1 at %2,%3; main window centre %4,%5")
+                                    .arg(item).arg(c.x()).arg(c.y()).arg(centre.x()).arg(centre.y())));
+            window->hide();
+        }
+        QWidget* props = w.ModelPropForm();
+        props->move(10, 20);
+        w.Action("&View/&Model Properties...")->trigger();
+        QCOMPARE(props->pos(), QPoint(10, 20));
     }
 
     void twelveNamedCursorsWithHotSpotsInside() {

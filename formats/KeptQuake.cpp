@@ -1,0 +1,276 @@
+#include "formats/KeptQuake.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "formats/Md2.h"
+#include "formats/Mdl.h"
+#include "formats/QuakeIo.h"
+
+namespace velmora {
+
+namespace {
+
+void KeepPrints(TCompleteModel& m) {
+    m.keptFields.topology = TopologyPrint(m.num_xyz, m.tris);
+    m.keptFields.mapping = MappingPrint(m.tris, m.skinVerts);
+    m.keptFields.frames.resize(std::size_t(m.num_frames));
+    for (int f = 0; f < m.num_frames; ++f) {
+        KeptFrame& k = m.keptFields.frames[std::size_t(f)];
+        k.positions = PositionsPrint(m.frameVerts[std::size_t(f)]);
+        std::memcpy(k.name.data(), m.frames[std::size_t(f)].name, 16);
+    }
+}
+
+void Bounds(quake::ByteReader& r, std::array<uint8_t, 8>& b) {
+    r.Bytes(b.data(), 8);
+}
+
+} // namespace
+
+void KeepMd2Fields(const uint8_t* data, std::size_t size,
+                   const std::function<const uint8_t*(int frame)>& frameBytes,
+                   TCompleteModel& m) {
+    TKeptFields& k = m.keptFields;
+    k.Clear();
+    KeepPrints(m);
+    try {
+        for (int f = 0; f < m.num_frames; ++f) {
+            const uint8_t* bytes = frameBytes(f);
+            if (!bytes) {
+                k.Clear();
+                return;
+            }
+            quake::ByteReader r(bytes, std::size_t(m.framesize));
+            KeptFrame& kf = k.frames[std::size_t(f)];
+            for (float& s : kf.scale)
+                s = r.F32();
+            for (float& o : kf.origin)
+                o = r.F32();
+            r.Skip(16);
+            kf.normals.resize(std::size_t(m.num_xyz));
+            for (uint8_t& n : kf.normals) {
+                r.Skip(3);
+                n = r.U8();
+            }
+        }
+    } catch (const quake::Truncated&) {
+        k.Clear();
+        return;
+    }
+    // The GL commands only when the file holds all of them.
+    if (m.num_glcmds > 0 && m.ofs_glcmds >= Md2HeaderSize &&
+        uint64_t(m.ofs_glcmds) + 4 * uint64_t(m.num_glcmds) <= size) {
+        quake::ByteReader r(data, size);
+        r.Seek(std::size_t(m.ofs_glcmds));
+        k.glCommands.resize(std::size_t(m.num_glcmds));
+        for (int32_t& w : k.glCommands)
+            w = r.I32();
+    }
+    k.ident = IdentIDP2;
+}
+
+void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m) {
+    TKeptFields& k = m.keptFields;
+    k.Clear();
+    KeepPrints(m);
+    try {
+        quake::ByteReader r(data, size);
+        r.Seek(8);
+        for (float& s : k.scale)
+            s = r.F32();
+        for (float& o : k.origin)
+            o = r.F32();
+        k.radius = r.F32();
+        for (float& e : k.eye)
+            e = r.F32();
+        const int32_t numskins = r.I32();
+        const int32_t width = r.I32(), height = r.I32();
+        const int32_t numverts = r.I32(), numtris = r.I32(), numframes = r.I32();
+        k.synctype = r.I32();
+        k.flags = r.I32();
+        k.size = r.F32();
+        const std::size_t image = std::size_t(width) * std::size_t(height);
+        for (int e = 0; e < numskins; ++e) {
+            KeptGroup g;
+            if (r.I32() != 0) {
+                g.count = r.I32();
+                g.intervals.resize(std::size_t(g.count));
+                for (float& t : g.intervals)
+                    t = r.F32();
+            }
+            r.Skip(image * std::size_t(std::max(g.count, 1)));
+            k.skinGroups.push_back(std::move(g));
+        }
+        k.mdlVerts.resize(std::size_t(numverts));
+        for (KeptMdlVertex& v : k.mdlVerts) {
+            v.onseam = r.I32();
+            v.s = r.I32();
+            v.t = r.I32();
+        }
+        k.mdlTris.resize(std::size_t(numtris));
+        for (KeptMdlTriangle& t : k.mdlTris) {
+            t.facesfront = r.I32();
+            for (int32_t& v : t.vert)
+                v = r.I32();
+        }
+        std::size_t frame = 0;
+        auto simple = [&] {
+            KeptFrame& kf = k.frames.at(frame++);
+            Bounds(r, kf.bounds);
+            r.Skip(16);
+            kf.normals.resize(std::size_t(numverts));
+            for (uint8_t& n : kf.normals) {
+                r.Skip(3);
+                n = r.U8();
+            }
+        };
+        for (int e = 0; e < numframes; ++e) {
+            KeptGroup g;
+            if (r.I32() != 0) {
+                g.count = r.I32();
+                Bounds(r, g.bounds);
+                g.intervals.resize(std::size_t(g.count));
+                for (float& t : g.intervals)
+                    t = r.F32();
+                for (int i = 0; i < g.count; ++i)
+                    simple();
+            } else {
+                simple();
+            }
+            k.frameGroups.push_back(std::move(g));
+        }
+    } catch (...) {
+        k.Clear();
+        return;
+    }
+    k.ident = IdentIDPO;
+}
+
+bool KeptFrameHolds(const TCompleteModel& m, int f) {
+    const TKeptFields& k = m.keptFields;
+    if (k.Empty() || f < 0 || f >= m.num_frames || k.frames.size() != std::size_t(m.num_frames))
+        return false;
+    const KeptFrame& kf = k.frames[std::size_t(f)];
+    return kf.normals.size() == std::size_t(m.num_xyz) &&
+           kf.positions == PositionsPrint(m.frameVerts[std::size_t(f)]);
+}
+
+bool KeptNormalsHold(const TCompleteModel& m, int f) {
+    return KeptFrameHolds(m, f) && m.keptFields.topology == TopologyPrint(m.num_xyz, m.tris);
+}
+
+std::vector<uint8_t> KeptNormalFrames(const TCompleteModel& m) {
+    std::vector<uint8_t> holds(std::size_t(std::max(m.num_frames, 0)), 0);
+    if (m.keptFields.Empty() || m.keptFields.topology != TopologyPrint(m.num_xyz, m.tris))
+        return holds;
+    for (int f = 0; f < m.num_frames; ++f)
+        holds[std::size_t(f)] = KeptFrameHolds(m, f) ? 1 : 0;
+    return holds;
+}
+
+bool KeptPositionsHold(const TCompleteModel& m) {
+    if (m.keptFields.Empty() || m.num_frames == 0) return false;
+    for (int f = 0; f < m.num_frames; ++f)
+        if (!KeptFrameHolds(m, f)) return false;
+    return true;
+}
+
+bool KeptMappingHolds(const TCompleteModel& m) {
+    return !m.keptFields.Empty() && m.keptFields.mapping == MappingPrint(m.tris, m.skinVerts);
+}
+
+bool KeptFrameOrderHolds(const TCompleteModel& m) {
+    const TKeptFields& k = m.keptFields;
+    if (k.Empty() || k.frames.size() != std::size_t(m.num_frames)) return false;
+    for (int f = 0; f < m.num_frames; ++f) {
+        const KeptFrame& kf = k.frames[std::size_t(f)];
+        if (std::memcmp(kf.name.data(), m.frames[std::size_t(f)].name, 16) != 0 &&
+            kf.positions != PositionsPrint(m.frameVerts[std::size_t(f)]))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+int64_t Members(const std::vector<KeptGroup>& groups) {
+    int64_t n = 0;
+    for (const KeptGroup& g : groups) {
+        if (g.count < 0 || g.intervals.size() != std::size_t(g.count)) return -1;
+        n += std::max(g.count, 1);
+    }
+    return n;
+}
+} // namespace
+
+bool KeptSkinGroupsHold(const TCompleteModel& m) {
+    return !m.keptFields.Empty() && !m.keptFields.skinGroups.empty() &&
+           Members(m.keptFields.skinGroups) == m.num_skins;
+}
+
+bool KeptFrameGroupsHold(const TCompleteModel& m) {
+    return KeptFrameOrderHolds(m) && !m.keptFields.frameGroups.empty() &&
+           Members(m.keptFields.frameGroups) == m.num_frames;
+}
+
+namespace {
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string GroupLine(const char* what, std::size_t index, int first, const KeptGroup& g) {
+    std::string line = std::string("  ") + what + " entry " + std::to_string(index + 1) + ": ";
+    if (g.count == 0) return line + "single, " + what + " " + std::to_string(first + 1);
+    line += "group of " + std::to_string(g.count) + " (" + what + "s " + std::to_string(first + 1) +
+            "-" + std::to_string(first + g.count) + "), intervals";
+    for (float t : g.intervals)
+        line += " " + Number(t);
+    return line;
+}
+
+} // namespace
+
+std::string MdlFlagNames(int32_t flags) {
+    static const char* const names[] = {"rocket trail", "grenade smoke", "blood",
+                                        "rotate",       "green trail",   "blood trail",
+                                        "orange trail", "purple trail"};
+    std::string out;
+    for (int bit = 0; bit < 8; ++bit)
+        if (flags & (1 << bit)) out += (out.empty() ? "" : ", ") + std::string(names[bit]);
+    if (flags & ~0xFF) out += (out.empty() ? "" : ", ") + std::string("other bits");
+    return out.empty() ? "none" : out;
+}
+
+std::vector<std::string> KeptMdlLines(const TCompleteModel& m) {
+    const TKeptFields& k = m.keptFields;
+    if (k.ident != IdentIDPO) return {};
+    std::vector<std::string> lines = {
+        " ",
+        "MDL Flags: " + std::to_string(k.flags) + " (" + MdlFlagNames(k.flags) + ")",
+        "Sync Type: " + std::to_string(k.synctype) + (k.synctype == 1 ? " (random)" : " (sync)"),
+        "Eye Position: " + Number(k.eye[0]) + " " + Number(k.eye[1]) + " " + Number(k.eye[2]),
+        "Size: " + Number(k.size),
+    };
+    const bool skins = KeptSkinGroupsHold(m), frames = KeptFrameGroupsHold(m);
+    lines.push_back("Skin Entries: " + std::to_string(k.skinGroups.size()) +
+                    (skins ? "" : " (no longer match: written as single skins)"));
+    int first = 0;
+    for (std::size_t i = 0; i < k.skinGroups.size(); ++i) {
+        lines.push_back(GroupLine("skin", i, first, k.skinGroups[i]));
+        first += std::max(k.skinGroups[i].count, 1);
+    }
+    lines.push_back("Frame Entries: " + std::to_string(k.frameGroups.size()) +
+                    (frames ? "" : " (no longer match: written as single frames)"));
+    first = 0;
+    for (std::size_t i = 0; i < k.frameGroups.size(); ++i) {
+        lines.push_back(GroupLine("frame", i, first, k.frameGroups[i]));
+        first += std::max(k.frameGroups[i].count, 1);
+    }
+    return lines;
+}
+
+} // namespace velmora
