@@ -1,6 +1,7 @@
 #include "cli/ConsolePlatform.h"
 
 #include "platform/ConfigFolder.h"
+#include "platform/SystemFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,9 +63,9 @@ void ConsolePlatform::WriteString(const std::string& name, const std::string& va
 }
 
 std::filesystem::path ConsolePlatform::ProgramFolder() {
+    const std::filesystem::path folder = ExecutableFolder();
     std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    return folder.empty() ? std::filesystem::current_path(ec) : folder;
 }
 
 // The editor's own folder, so that the tool finds the palette, lighting table and key

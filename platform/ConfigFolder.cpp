@@ -1,10 +1,21 @@
 #include "platform/ConfigFolder.h"
 
 #include <cstdlib>
+
+#ifdef _WIN32
+#include "platform/SystemFiles.h"
+#else
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace velmora {
+
+#ifdef _WIN32
+
+std::filesystem::path UserConfigFolder() { return WindowsConfigFolder(); }
+
+#else
 
 namespace {
 
@@ -29,5 +40,7 @@ std::filesystem::path UserConfigFolder() {
         return {};
     return (base / "Velmora" / "Velmora").lexically_normal();
 }
+
+#endif
 
 } // namespace velmora

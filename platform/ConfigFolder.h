@@ -7,7 +7,8 @@
 namespace velmora {
 
 // $XDG_CONFIG_HOME/Velmora/Velmora, or ~/.config/Velmora/Velmora when that variable is unset
-// or empty; empty when no home folder is known. Nothing is created.
+// or empty; empty when no home folder is known. On Windows %APPDATA%\Velmora. Nothing is
+// created.
 std::filesystem::path UserConfigFolder();
 
 } // namespace velmora

@@ -48,14 +48,18 @@ public:
 
     std::optional<std::string> ChooseOpenFile(const FileChooser& chooser) {
         auto files = ChooseOpenFiles(chooser);
-        if (files.empty())
-            return std::nullopt;
+        if (files.empty()) return std::nullopt;
         return files.front();
     }
     void ShowError(const std::string& text) { ShowMessage("Error", text); }
 };
 
-// Finds a read-only program file: the configuration folder first, then beside the executable.
+// Finds a read-only program file: the configuration folder first, then the installed data
+// folder (share/velmora beside bin/), then beside the executable (a build folder). A file found
+// nowhere is named where it would be installed.
 std::filesystem::path FindProgramFile(Platform& platform, const std::string& name);
+
+// The installed data folder of a program in `programFolder`: share/velmora beside bin/.
+std::filesystem::path InstalledDataFolder(const std::filesystem::path& programFolder);
 
 } // namespace velmora

@@ -1,10 +1,9 @@
 #include "platform/ReadOnlyFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/SystemFiles.h"
 
 namespace velmora {
 
@@ -26,39 +25,37 @@ std::error_code NotARegularFile() {
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& file) {
     // O_NONBLOCK: opening a pipe with no writer must not wait for one. Whatever was opened is
     // looked at through the descriptor, so it cannot change between the check and the reads.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = OpenForReading(file);
     if (fd < 0) {
-        reason_ = std::error_code(errno, std::system_category());
+        reason_ = LastSystemError();
         return;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        reason_ = std::error_code(errno, std::system_category());
-        ::close(fd);
+    DescriptorStatus st;
+    if (!StatusOf(fd, st)) {
+        reason_ = LastSystemError();
+        CloseDescriptor(fd);
         return;
     }
-    if (!S_ISREG(st.st_mode)) {
-        reason_ = S_ISDIR(st.st_mode) ? std::make_error_code(std::errc::is_a_directory)
-                                      : NotARegularFile();
-        ::close(fd);
+    if (!st.regular) {
+        reason_ = st.directory ? std::make_error_code(std::errc::is_a_directory) : NotARegularFile();
+        CloseDescriptor(fd);
         return;
     }
     fd_ = fd;
-    size_ = uint64_t(st.st_size);
+    size_ = st.size;
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CloseDescriptor(fd_);
 }
 
 bool ReadOnlyFile::ReadAt(uint64_t offset, void* out, std::size_t count) {
     if (fd_ < 0) return false;
     auto* dst = static_cast<char*>(out);
     while (count > 0) {
-        const ssize_t got = ::pread(fd_, dst, count, off_t(offset));
+        const int64_t got = velmora::ReadAt(fd_, dst, count, offset);
         if (got < 0) {
-            if (errno == EINTR) continue;
-            reason_ = std::error_code(errno, std::system_category());
+            reason_ = LastSystemError();
             return false;
         }
         if (got == 0) return false;

@@ -2,19 +2,19 @@
 
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
 #include <ostream>
 #include <random>
 #include <streambuf>
 #include <string>
-#include <unistd.h>
+
+#include "platform/SystemFiles.h"
 
 namespace velmora {
 
 namespace {
 
 std::error_code LastError() {
-    return {errno, std::system_category()};
+    return LastSystemError();
 }
 
 // The file a chain of symbolic links ends at (a few hops at most, so a loop stops).
@@ -37,7 +37,7 @@ int CreateTemporaryBeside(const std::filesystem::path& file, std::filesystem::pa
     std::random_device rd;
     for (int attempt = 0; attempt < 8; ++attempt) {
         temp = folder / (".velmora-" + std::to_string(rd() % 100000000) + ".tmp");
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = CreateNewFile(temp);
         if (fd >= 0) return fd;
         reason = LastError();
         if (errno != EEXIST) return -1;
@@ -83,9 +83,8 @@ private:
     bool WriteOut(const char* data, std::size_t size) {
         if (reason_) return false;
         while (size > 0) {
-            const ssize_t done = ::write(fd_, data, size);
+            const int64_t done = WriteSome(fd_, data, size);
             if (done < 0) {
-                if (errno == EINTR) continue;
                 reason_ = LastError();
                 return false;
             }
@@ -113,7 +112,7 @@ bool WriteFileReplacing(const std::filesystem::path& name,
         return false;
     }
     const bool exists = std::filesystem::is_regular_file(status);
-    if (exists && ::access(file.c_str(), W_OK) != 0) {
+    if (exists && !MayWrite(file)) {
         reason = LastError();
         return false;
     }
@@ -127,15 +126,14 @@ bool WriteFileReplacing(const std::filesystem::path& name,
         ok = write(out) && out.good() && buffer.Flush();
         reason = buffer.Reason();
     }
-    if (::close(fd) != 0 && ok) {
+    if (CloseDescriptor(fd) != 0 && ok) {
         reason = LastError();
         ok = false;
     }
     if (ok) {
         if (exists) std::filesystem::permissions(temp, status.permissions(), ec);
-        std::filesystem::rename(temp, file, ec);
-        ok = !ec;
-        if (ec) reason = ec;
+        ok = RenameReplacing(temp, file, ec);
+        if (!ok) reason = ec;
     }
     if (!ok) std::filesystem::remove(temp, ec);
     return ok;

@@ -80,8 +80,7 @@ std::unique_ptr<ProgressDisplay> ScriptedPlatform::ShowProgress(const std::strin
 
 std::optional<std::string> ScriptedPlatform::ReadString(const std::string& name) {
     auto it = registry.find(Lower(name));
-    if (it == registry.end())
-        return std::nullopt;
+    if (it == registry.end()) return std::nullopt;
     return it->second;
 }
 
@@ -92,22 +91,13 @@ void ScriptedPlatform::WriteString(const std::string& name, const std::string& v
 std::vector<std::string> ScriptedPlatform::Messages() const {
     std::vector<std::string> texts;
     for (const auto& e : events)
-        if (e.kind == Kind::Message)
-            texts.push_back(e.text);
+        if (e.kind == Kind::Message) texts.push_back(e.text);
     return texts;
 }
 
 std::size_t ScriptedPlatform::Count(Kind kind) const {
     return std::size_t(std::count_if(events.begin(), events.end(),
                                      [kind](const Event& e) { return e.kind == kind; }));
-}
-
-std::filesystem::path FindProgramFile(Platform& platform, const std::string& name) {
-    std::error_code ec;
-    const auto inConfig = platform.ConfigFolder() / name;
-    if (!platform.ConfigFolder().empty() && std::filesystem::exists(inConfig, ec))
-        return inConfig;
-    return platform.ProgramFolder() / name;
 }
 
 } // namespace velmora

@@ -162,7 +162,9 @@ TEST(AppendMeshFrame, NamesTheFrameAfterTheFileAndRefusesOtherCounts) {
     EXPECT_EQ(model->num_frames, 2);
     EXPECT_EQ(model->FrameName(1), "a_long_walk_cyc"); // 15 characters
     EXPECT_EQ(model->frameVerts[1][3].Pos(), Vector3(7, 8, 9));
+#ifndef _WIN32 // names there are UTF-16: a lone byte above 127 is no name at all
     EXPECT_EQ(FrameNameFromFile("d/w\x01\xe9.asc"), "w__");
+#endif
 
     EXPECT_EQ(AppendMeshFrame(*model, MeshOf(5, 2), "x.asc").status,
               ImportResult::Status::Mismatch);
@@ -356,6 +358,7 @@ TEST_F(ImportCommandTest, ExportModelWritesEveryFrameAsStoredAndStopsAtAFailure)
 }
 
 TEST_F(ImportCommandTest, AReadOnlyFolderGetsTheMessageAndNoHalfFile) {
+    VELMORA_POSIX_ONLY("a folder's permission bits do not stop writes");
     UseModel({.frames = 1, .verts = 3, .tris = 1});
     const fs::path locked = dir / "locked";
     fs::create_directory(locked);

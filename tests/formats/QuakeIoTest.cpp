@@ -12,6 +12,7 @@ using velmora::test::TempDir;
 using velmora::test::WriteBytes;
 
 TEST(QuakeIo, ReplacingKeepsLinksAndPermissionsAndLeavesNoTemporaryFile) {
+    VELMORA_POSIX_ONLY("symbolic links and permission bits");
     TempDir dir;
     fs::create_directories(dir / "real");
     const auto target = dir / "real/model.md2";

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 
 #include "formats/Aqm.h"
 #include "formats/FileReport.h"
@@ -25,6 +27,7 @@ using test::TempDir;
 using test::WriteBytes;
 
 TEST(AqmSave, ThroughALinkUpdatesTheLinkedFileAndKeepsItsPermissions) {
+    VELMORA_POSIX_ONLY("symbolic links and permission bits");
     TempDir dir;
     fs::create_directory(dir / "real");
     const auto target = dir / "real" / "model.aqm";
@@ -58,6 +61,17 @@ TEST(AqmSave, ReadOnlyFileIsNotReplaced) {
 }
 
 // A save that fails says why, and the file it would have replaced stays as it was.
+#ifdef _WIN32
+// Nothing to mount: the cases that need a small disk skip.
+#define MS_RDONLY 1
+struct Mount {
+    explicit Mount(const fs::path& at, const char*, unsigned long = 0)
+        : path(at), ok(false), error(ENOSYS) {}
+    fs::path path;
+    bool ok;
+    int error;
+};
+#else
 struct Mount {
     explicit Mount(const fs::path& at, const char* options, unsigned long flags = 0)
         : path(at), ok(::mount("tmpfs", at.c_str(), "tmpfs", flags, options) == 0),
@@ -69,6 +83,7 @@ struct Mount {
     bool ok;
     int error;
 };
+#endif
 
 TEST(SaveReasons, AFullDiskIsNamedAndTheOldFileKept) {
     TempDir dir;
@@ -98,6 +113,7 @@ TEST(SaveReasons, AFullDiskIsNamedAndTheOldFileKept) {
 }
 
 TEST(SaveReasons, AReadOnlyFolderIsNamed) {
+    VELMORA_POSIX_ONLY("a folder's permission bits do not stop writes");
     TempDir dir;
     fs::permissions(dir.path(), fs::perms::all);
     fs::create_directory(dir / "locked");

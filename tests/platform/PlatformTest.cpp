@@ -20,6 +20,29 @@ TEST(Platform, ProgramFilesAreFoundInTheConfigurationFolderFirst) {
     EXPECT_EQ(FindProgramFile(p, "QUAKE2.PAL"), p.programFolder / "QUAKE2.PAL");
 }
 
+// An installed program keeps its files in share/velmora beside bin/; a build folder has them
+// beside the executable; the user's own copy in the configuration folder wins over both.
+TEST(Platform, ProgramFilesAreFoundInTheInstalledDataFolderBeforeBesideTheProgram) {
+    test::TempDir dir;
+    ScriptedPlatform p;
+    p.programFolder = dir / "usr" / "bin";
+    p.configFolder = dir / "config";
+    const auto data = dir / "usr" / "share" / "velmora";
+    std::filesystem::create_directories(p.programFolder);
+    std::filesystem::create_directories(p.configFolder);
+    EXPECT_EQ(InstalledDataFolder(p.programFolder), data);
+
+    test::WriteBytes(p.programFolder / "QUAKE2.PAL", {0});
+    EXPECT_EQ(FindProgramFile(p, "QUAKE2.PAL"), p.programFolder / "QUAKE2.PAL");
+    std::filesystem::create_directories(data / "help");
+    EXPECT_EQ(FindProgramFile(p, "MDL.KEY"), data / "MDL.KEY") << "missing: named where installed";
+    EXPECT_EQ(FindProgramFile(p, "help"), data / "help") << "folders are found too";
+    test::WriteBytes(data / "QUAKE2.PAL", {0});
+    EXPECT_EQ(FindProgramFile(p, "QUAKE2.PAL"), data / "QUAKE2.PAL");
+    test::WriteBytes(p.configFolder / "QUAKE2.PAL", {0});
+    EXPECT_EQ(FindProgramFile(p, "QUAKE2.PAL"), p.configFolder / "QUAKE2.PAL");
+}
+
 TEST(Platform, ScriptAnswersInOrderAndCountsWhatItCouldNotAnswer) {
     ScriptedPlatform p;
     p.answers = {Answer::Cancel, Answer::Yes};
@@ -50,9 +73,9 @@ TEST(Notifier, DeliversInOrderAndRecords) {
     n.Post(Notification::RefreshTitle);
     n.Post(Notification::RefreshTitle);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 3, 4}));
-    EXPECT_EQ(n.Log(), (std::vector<Notification>{Notification::RepaintViews,
-                                                 Notification::RefreshTitle,
-                                                 Notification::RefreshTitle}));
+    EXPECT_EQ(n.Log(),
+              (std::vector<Notification>{Notification::RepaintViews, Notification::RefreshTitle,
+                                         Notification::RefreshTitle}));
 }
 
 } // namespace

@@ -85,6 +85,7 @@ TEST_F(StoreFixture, ThePreferencesAreReadFromTheConfigurationFolderFirst) {
 }
 
 TEST_F(StoreFixture, ASaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile) {
+    VELMORA_POSIX_ONLY("a folder's permission bits do not stop writes");
     Settings s;
     s.prefs.panelWidth = 123;
     ASSERT_TRUE(SaveSettings(platform, s));

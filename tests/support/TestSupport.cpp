@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace velmora::test {
 
@@ -49,6 +51,33 @@ void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& b
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
+
+#ifdef _WIN32
+
+// A Windows build runs its tests under cmd.exe, where the POSIX tools the commands name are
+// absent: no test runs commands there, and none drops rights.
+int RunCommand(const std::string& command, std::string* output) {
+    FILE* pipe = _popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return -1;
+    std::array<char, 4096> buf{};
+    std::string text;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        text.append(buf.data(), n);
+    if (output)
+        *output = text;
+    return _pclose(pipe);
+}
+
+bool HaveTool(const std::string&) { return false; }
+
+bool RunUnprivileged(const std::function<void()>& body) {
+    body();
+    return true;
+}
+
+#else
 
 int RunCommand(const std::string& command, std::string* output) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -94,5 +123,7 @@ bool RunUnprivileged(const std::function<void()>& body) {
         << "the unprivileged part of the test failed (its messages are above)";
     return true;
 }
+
+#endif
 
 } // namespace velmora::test

@@ -19,6 +19,14 @@ std::filesystem::path SharedFixtures();
     if (::velmora::test::SharedFixtures().empty() || !std::filesystem::exists(var))             \
     GTEST_SKIP() << "shared fixture not available: " << (relative)
 
+// For a test of POSIX behaviour Windows does not have (symbolic links without privileges,
+// folders that permission bits keep from being written).
+#ifdef _WIN32
+#define VELMORA_POSIX_ONLY(why) GTEST_SKIP() << "not on Windows: " << (why)
+#else
+#define VELMORA_POSIX_ONLY(why) static_cast<void>(0)
+#endif
+
 // tests/fixtures in the source tree (small files this project made).
 std::filesystem::path OwnFixtures();
 // build/bin: the executables and the files installed beside them.
