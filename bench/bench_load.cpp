@@ -45,7 +45,8 @@ struct BenchFiles {
         WriteMdlFile(*LargeModel(IdentIDPO), mdl, {});
     }
     ~BenchFiles() {
-        if (keep) return;
+        if (keep)
+            return;
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -70,23 +71,22 @@ void Load(benchmark::State& state, const std::filesystem::path& file, Read read)
         frames = model->num_frames;
         benchmark::DoNotOptimize(model.get());
     }
-    if (!ok) state.SkipWithError("the model could not be read");
+    if (!ok)
+        state.SkipWithError("the model could not be read");
     state.counters["bytes"] = double(std::filesystem::file_size(file));
     state.counters["vertices"] = vertices;
     state.counters["frames"] = frames;
 }
 
 void BM_LoadMd2_2000x200(benchmark::State& state) {
-    Load(state, Files().md2, [](TCompleteModel& m, const std::filesystem::path& f) {
-        return ReadMd2(m, f, {}).ok;
-    });
+    Load(state, Files().md2,
+         [](TCompleteModel& m, const std::filesystem::path& f) { return ReadMd2(m, f, {}).ok; });
 }
 BENCHMARK(BM_LoadMd2_2000x200)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMdl_2000x200(benchmark::State& state) {
-    Load(state, Files().mdl, [](TCompleteModel& m, const std::filesystem::path& f) {
-        return ReadMdl(m, f, {}).ok;
-    });
+    Load(state, Files().mdl,
+         [](TCompleteModel& m, const std::filesystem::path& f) { return ReadMdl(m, f, {}).ok; });
 }
 BENCHMARK(BM_LoadMdl_2000x200)->Unit(benchmark::kMillisecond);
 

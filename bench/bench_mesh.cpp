@@ -238,7 +238,8 @@ void BM_PlaybackTick(benchmark::State& state) {
         position = std::fmod(position + 0.37, Frames - 1);
         tick.push_back(Seconds([&] {
             scene.Tick(position);
-            if (withOrtho) scene.Ortho();
+            if (withOrtho)
+                scene.Ortho();
         }));
         state.PauseTiming();
         alone.push_back(withOrtho ? Seconds([&] { scene.Floor(); })

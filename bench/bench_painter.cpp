@@ -121,7 +121,8 @@ struct Fixture {
             for (int j = from; j < d; ++j)
                 if (i * i + j * j <= d * d) {
                     const int32_t t = painter.TexelAt(x + i, y + j);
-                    if (t >= 0) skin[t] = 17;
+                    if (t >= 0)
+                        skin[t] = 17;
                 }
         benchmark::DoNotOptimize(skin);
     }

@@ -24,7 +24,8 @@ const Palette& BenchPalette() {
         Palette p{};
         std::error_code ec;
         const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        for (const auto& file : {std::filesystem::path("QUAKE2.PAL"), exe.parent_path() / "QUAKE2.PAL"}) {
+        for (const auto& file :
+             {std::filesystem::path("QUAKE2.PAL"), exe.parent_path() / "QUAKE2.PAL"}) {
             std::ifstream in(file, std::ios::binary);
             if (in.read(reinterpret_cast<char*>(p.data()), std::streamsize(p.size())))
                 return p;

@@ -172,7 +172,8 @@ void BM_CameraPaneBanded(benchmark::State& state) {
     const int threads =
         int(state.range(0)) > 0 ? int(state.range(0)) : WorkerPool::AvailableCores();
     static std::unique_ptr<WorkerPool> pool;
-    if (!pool || pool->Size() != threads) pool = std::make_unique<WorkerPool>(threads);
+    if (!pool || pool->Size() != threads)
+        pool = std::make_unique<WorkerPool>(threads);
     state.SetLabel("textured-gouraud, " + std::to_string(threads) + " threads, " +
                    std::to_string(CameraPaneBands(Shared().surface, *pool)) + " bands");
     Measure(state, [](Fixture& f) {

@@ -46,9 +46,7 @@ Limits LimitsOf(Game game) {
     return {2048, 4096, 512, 32, 480};
 }
 
-bool IsQuake1(Game game) {
-    return game != Game::Quake2;
-}
+bool IsQuake1(Game game) { return game != Game::Quake2; }
 
 class Checker {
 public:
@@ -58,7 +56,8 @@ public:
         Counts();
         if (o_.game == Game::Quake2) {
             Names();
-            if (r_.player) Player();
+            if (r_.player)
+                Player();
         }
         SkinCoordinates();
         Triangles();
@@ -93,7 +92,8 @@ private:
         Over("triangles", "Triangles", m_.num_tris, l.triangles);
         Over("frames", "Frames", m_.num_frames, l.frames);
         Over("skins", "Skins", m_.num_skins, l.skins);
-        if (m_.num_skins > 0) Over("skin-height", "Skin height", m_.skinheight, l.skinHeight);
+        if (m_.num_skins > 0)
+            Over("skin-height", "Skin height", m_.skinheight, l.skinHeight);
         if (IsQuake1(o_.game) && m_.num_skins > 0) {
             if (m_.skinwidth % 4 != 0)
                 Add(Severity::Refused, "skin-width",
@@ -152,7 +152,8 @@ private:
         int f = 0;
         for (const PlayerAnimation& a : PlayerAnimations)
             for (int k = 0; k < a.frames; ++k, ++f) {
-                if (f >= m_.num_frames) break;
+                if (f >= m_.num_frames)
+                    break;
                 // The animation's name, then the frame's number within it: "pain101".
                 const std::string name = Lower(m_.FrameName(f));
                 const bool right =
@@ -168,7 +169,8 @@ private:
                         f, NoLimit)
                         .frame = f;
             }
-        if (o_.modelFile.empty()) return;
+        if (o_.modelFile.empty())
+            return;
         const std::filesystem::path folder = o_.modelFile.parent_path();
         if (!FindFileUnder(folder.empty() ? "." : folder, "weapon.md2"))
             Add(Severity::WrongInGame, "player-weapon",
@@ -178,7 +180,8 @@ private:
         for (const auto& entry :
              std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
             const std::string file = Lower(entry.path().filename().string());
-            if (file.size() > 4 && file.ends_with(".pcx") && !file.ends_with("_i.pcx")) skin = true;
+            if (file.size() > 4 && file.ends_with(".pcx") && !file.ends_with("_i.pcx"))
+                skin = true;
         }
         if (!skin)
             Add(Severity::WrongInGame, "player-skins",
@@ -187,7 +190,8 @@ private:
     }
 
     void SkinCoordinates() {
-        if (m_.num_skins == 0) return;
+        if (m_.num_skins == 0)
+            return;
         std::vector<int32_t> tris;
         for (int i = 0; i < m_.num_tris; ++i)
             for (int16_t s : m_.tris[std::size_t(i)].st) {
@@ -216,7 +220,8 @@ private:
                 used[std::size_t(v)] = 1;
             std::array<int16_t, 3> key{t.vert[0], t.vert[1], t.vert[2]};
             std::sort(key.begin(), key.end());
-            if (!seen.emplace(key, i).second) duplicate.push_back(i);
+            if (!seen.emplace(key, i).second)
+                duplicate.push_back(i);
             bool flat = true;
             for (int f = 0; f < m_.num_frames && flat; ++f) {
                 const auto& p = m_.frameVerts[std::size_t(f)];
@@ -229,11 +234,13 @@ private:
                                      e1[0] * e2[1] - e1[1] * e2[0]};
                 flat = n[0] == 0 && n[1] == 0 && n[2] == 0;
             }
-            if (flat) degenerate.push_back(i);
+            if (flat)
+                degenerate.push_back(i);
         }
         std::vector<int32_t> unused;
         for (int v = 0; v < m_.num_xyz; ++v)
-            if (!used[std::size_t(v)]) unused.push_back(v);
+            if (!used[std::size_t(v)])
+                unused.push_back(v);
         if (!degenerate.empty())
             Add(Severity::Advice, "degenerate-triangles",
                 std::to_string(degenerate.size()) + " triangles have no area in any frame.",
@@ -259,7 +266,8 @@ private:
         std::sort(worst.begin(), worst.end(), [](const auto& a, const auto& b) {
             return a.error != b.error ? a.error > b.error : a.frame < b.frame;
         });
-        if (worst.empty() || !(worst.front().error > 0)) return;
+        if (worst.empty() || !(worst.front().error > 0))
+            return;
         const FrameQuantisation& w = worst.front();
         std::string text = "Frame " + std::to_string(w.frame + 1) + " \"" +
                            std::string(m_.FrameName(w.frame)) + "\" moves by up to " +
@@ -320,14 +328,17 @@ bool ParseGameName(std::string_view name, Game& game) {
 
 Game DefaultGameFor(const std::filesystem::path& file, const TCompleteModel& model) {
     const std::string ext = Lower(file.extension().string());
-    if (ext == ".mdl") return Game::Quake;
-    if (ext == ".md2") return Game::Quake2;
+    if (ext == ".mdl")
+        return Game::Quake;
+    if (ext == ".md2")
+        return Game::Quake2;
     return model.ident == IdentIDPO ? Game::Quake : Game::Quake2;
 }
 
 bool InPlayersFolder(const std::filesystem::path& file) {
     for (const auto& part : std::filesystem::absolute(file).lexically_normal().parent_path())
-        if (Lower(part.string()) == "players") return true;
+        if (Lower(part.string()) == "players")
+            return true;
     return false;
 }
 

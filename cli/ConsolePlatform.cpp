@@ -70,8 +70,6 @@ std::filesystem::path ConsolePlatform::ProgramFolder() {
 
 // The editor's own folder, so that the tool finds the palette, lighting table and key
 // bindings the editor and the user put there.
-std::filesystem::path ConsolePlatform::ConfigFolder() {
-    return UserConfigFolder();
-}
+std::filesystem::path ConsolePlatform::ConfigFolder() { return UserConfigFolder(); }
 
 } // namespace velmora::cli

@@ -37,7 +37,8 @@ int SplitSkinSetting(const std::string& setting, std::string& value) {
     try {
         std::size_t used = 0;
         index = eq == std::string::npos ? -1 : std::stoi(setting.substr(0, eq), &used);
-        if (used != eq) index = -1;
+        if (used != eq)
+            index = -1;
     } catch (const std::exception&) {
         index = -1;
     }
@@ -88,17 +89,21 @@ std::vector<std::pair<int, std::filesystem::path>> NameUnnamedSkins(const Conver
     std::vector<std::pair<int, std::filesystem::path>> files;
     const std::filesystem::path out = std::filesystem::absolute(options.output);
     for (int i = 0; i < model.num_skins; ++i) {
-        if (!model.SkinName(i).empty() || !SkinHasPixels(model, i)) continue;
+        if (!model.SkinName(i).empty() || !SkinHasPixels(model, i))
+            continue;
         std::filesystem::path file = out;
         file.replace_filename(out.stem().string() + "_" + std::to_string(i) + ".pcx");
         std::string name = file.filename().string();
         if (!options.basePath.empty()) {
             const auto rel = std::filesystem::absolute(options.basePath).lexically_normal();
             const auto inside = file.lexically_normal().lexically_relative(rel);
-            if (!inside.empty() && *inside.begin() != "..") name = inside.generic_string();
+            if (!inside.empty() && *inside.begin() != "..")
+                name = inside.generic_string();
         }
-        if (name.size() > 63) name = file.filename().string();
-        if (name.size() > 63) continue; // left unnamed: the export warns about it
+        if (name.size() > 63)
+            name = file.filename().string();
+        if (name.size() > 63)
+            continue; // left unnamed: the export warns about it
         model.SetSkinName(i, name);
         files.emplace_back(i, file);
     }
@@ -125,13 +130,17 @@ bool ConfirmOnConsole(const ConvertOptions& options, const TCompleteModel& model
     bool ok = true;
     for (const ExportNotice& n : notices) {
         // A question's title names what is missing; the warnings' texts say it themselves.
-        if (n.kind == ExportNotice::Kind::Question) std::cerr << n.title << ": ";
+        if (n.kind == ExportNotice::Kind::Question)
+            std::cerr << n.title << ": ";
         std::cerr << n.text;
-        if (n.kind == ExportNotice::Kind::Question && !options.strict) std::cerr << " Yes";
+        if (n.kind == ExportNotice::Kind::Question && !options.strict)
+            std::cerr << " Yes";
         std::cerr << '\n';
-        if (n.kind == ExportNotice::Kind::Refusal || options.strict) ok = false;
+        if (n.kind == ExportNotice::Kind::Refusal || options.strict)
+            ok = false;
     }
-    if (!ok) std::cerr << "Nothing written: " << options.output << '\n';
+    if (!ok)
+        std::cerr << "Nothing written: " << options.output << '\n';
     return ok;
 }
 

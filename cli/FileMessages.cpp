@@ -7,9 +7,11 @@
 namespace velmora::cli {
 
 bool ReportFileResult(const FileResult& result, Platform& platform, const std::string& failure) {
-    if (ShowFileResult(result, platform)) return true;
+    if (ShowFileResult(result, platform))
+        return true;
     std::cerr << WithReason(failure, result) << '\n';
-    if (!result.detail.empty()) std::cerr << "Failed check: " << result.detail << '\n';
+    if (!result.detail.empty())
+        std::cerr << "Failed check: " << result.detail << '\n';
     return false;
 }
 

@@ -23,7 +23,8 @@ bool ParseSkinSize(const std::string& text, int& w, int& h) {
         b = a;
     else if (n != 3 || (x != 'x' && x != 'X'))
         return false;
-    if (a < 1 || b < 1 || a > MaxSkinSize || b > MaxSkinSize) return false;
+    if (a < 1 || b < 1 || a > MaxSkinSize || b > MaxSkinSize)
+        return false;
     w = a, h = b;
     return true;
 }
@@ -56,8 +57,10 @@ FileResult ReadGltfForConvert(const std::string& file, TCompleteModel& model,
         !ParseSkinSize(options.skinSize, import.skinWidth, import.skinHeight))
         return FileResult::Failure("--skin-size " + options.skinSize +
                                    ": expected N or WxH from 1 to 4096");
-    if (target && target->extension == ".MDL") import.skinSizeMultiple = 4;
-    if (!LoadConvertPalette()) return FileResult::Failure();
+    if (target && target->extension == ".MDL")
+        import.skinSizeMultiple = 4;
+    if (!LoadConvertPalette())
+        return FileResult::Failure();
     import.palette = GlobalPalette();
     auto table = std::make_shared<PaintTable>();
     BuildPaintTable(import.palette, *table);
@@ -77,7 +80,8 @@ FileResult WriteGltfForConvert(const std::string& file, const TCompleteModel& mo
     if (skinPaletteLoaded) {
         exportOptions.palette = model.skinPalettes[0];
     } else {
-        if (!LoadConvertPalette()) return FileResult::Failure();
+        if (!LoadConvertPalette())
+            return FileResult::Failure();
         exportOptions.palette = GlobalPalette();
     }
     return WriteGltfFile(model, file, exportOptions);

@@ -20,7 +20,8 @@ struct HeaderOptions {
 int RunHeader(const HeaderOptions& options) {
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!ReadConvertInput(options.model, *model, platform, {})) return ExitFileError;
+    if (!ReadConvertInput(options.model, *model, platform, {}))
+        return ExitFileError;
     const FileResult r = WriteHeaderFile(*model, options.output);
     if (!r.ok) {
         std::cerr << r.error << '\n';

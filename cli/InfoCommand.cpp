@@ -64,8 +64,9 @@ nlohmann::ordered_json ToJson(const TCompleteModel& m, bool withFrames) {
     auto& sequences = j["sequences"] = nlohmann::ordered_json::array();
     for (int s = 0; s < m.seqCount; ++s) {
         const AnimSequence& q = m.sequences[std::size_t(s)];
-        sequences.push_back(
-            {{"name", Printable(FixedName(q.name))}, {"first", q.firstFrame}, {"last", q.lastFrame}});
+        sequences.push_back({{"name", Printable(FixedName(q.name))},
+                             {"first", q.firstFrame},
+                             {"last", q.lastFrame}});
     }
     if (m.keptFields.ident == IdentIDPO) {
         const TKeptFields& k = m.keptFields;
@@ -114,7 +115,8 @@ void PrintText(const std::string& file, const TCompleteModel& m, bool withFrames
               << "num_tris:   " << m.num_tris << '\n'
               << "num_frames: " << m.num_frames << '\n';
     for (const std::string& line : KeptMdlLines(m))
-        if (line != " ") std::cout << line << '\n';
+        if (line != " ")
+            std::cout << line << '\n';
     std::cout << "skins:\n";
     for (int s = 0; s < m.num_skins; ++s)
         std::cout << "  " << s << "  " << m.skinwidth << " x " << m.skinheight << "  "

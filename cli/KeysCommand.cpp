@@ -53,7 +53,8 @@ int RunKeys(const KeysOptions& options) {
     for (const Keystroke& k : keys.Bindings()) {
         std::cout << (k.category.empty() ? "-" : k.category) << '\t' << k.name << '\t'
                   << BindingText(k.chord);
-        if (!k.command) std::cout << "\t(no such command)";
+        if (!k.command)
+            std::cout << "\t(no such command)";
         std::cout << '\n';
     }
     return ExitOk;

@@ -49,12 +49,11 @@ bool ReadConvertInput(const std::string& file, TCompleteModel& model, Platform& 
     return true;
 }
 
-bool IsMeshOutput(const std::string& output) {
-    return IsMeshExportFile(output);
-}
+bool IsMeshOutput(const std::string& output) { return IsMeshExportFile(output); }
 
 bool CheckMeshOptions(const std::string& output, const MeshOutputOptions& options) {
-    if (IsMeshOutput(output) || (!options.frameGiven && !options.eachFrame)) return true;
+    if (IsMeshOutput(output) || (!options.frameGiven && !options.eachFrame))
+        return true;
     std::cerr << "--frame and --each-frame apply to .asc and .3ds output only\n";
     return false;
 }

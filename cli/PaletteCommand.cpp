@@ -32,7 +32,8 @@ std::optional<std::vector<uint8_t>> ReadAll(const std::string& file, std::error_
     std::vector<uint8_t> bytes;
     if (in.IsOpen()) {
         bytes.resize(std::size_t(in.Size()));
-        if (in.ReadAt(0, bytes.data(), bytes.size())) return bytes;
+        if (in.ReadAt(0, bytes.data(), bytes.size()))
+            return bytes;
     }
     reason = in.Reason();
     return std::nullopt;
@@ -96,8 +97,10 @@ void AddPaletteCommand(CLI::App& app, int& result) {
                    "(for example a game's colormap.pcx) or from another 768-byte palette file\n"
                    "(.pal, .lmp). Exit status: 0 success, 1 a file cannot be read, holds no\n"
                    "palette or cannot be written, 2 wrong usage.");
-    cmd->add_option("SOURCE", options->source, "8-bit PCX file or 768-byte palette file")->required();
-    cmd->add_option("OUT", options->output, "Palette file to write (for example QUAKE2.PAL)")->required();
+    cmd->add_option("SOURCE", options->source, "8-bit PCX file or 768-byte palette file")
+        ->required();
+    cmd->add_option("OUT", options->output, "Palette file to write (for example QUAKE2.PAL)")
+        ->required();
     cmd->callback([options, &result] { result = RunPalette(*options); });
 }
 

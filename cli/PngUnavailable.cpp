@@ -15,9 +15,7 @@ bool Refuse(const std::filesystem::path& file) {
 }
 } // namespace
 
-bool WritePNG(const TDIBitmap8&, const std::filesystem::path& file) {
-    return Refuse(file);
-}
+bool WritePNG(const TDIBitmap8&, const std::filesystem::path& file) { return Refuse(file); }
 
 bool WriteRgbaPNG(int, int, const std::vector<uint8_t>&, const std::filesystem::path& file) {
     return Refuse(file);

@@ -16,7 +16,8 @@ namespace {
 // `palette` is null for RGBA rows.
 bool WriteRows(std::FILE* f, int width, int height, png_color* palette, png_bytep* rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
+    if (!png)
+        return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -30,7 +31,8 @@ bool WriteRows(std::FILE* f, int width, int height, png_color* palette, png_byte
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (palette) png_set_PLTE(png, info, palette, 256);
+    if (palette)
+        png_set_PLTE(png, info, palette, 256);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -41,7 +43,8 @@ bool WriteRows(std::FILE* f, int width, int height, png_color* palette, png_byte
 bool WriteFile(const std::filesystem::path& file, int width, int height, png_color* palette,
                png_bytep* rows) {
     std::FILE* f = OpenFile(file, "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool written = WriteRows(f, width, height, palette, rows);
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
@@ -55,7 +58,8 @@ bool WriteFile(const std::filesystem::path& file, int width, int height, png_col
 } // namespace
 
 bool WritePNG(const TDIBitmap8& s, const std::filesystem::path& file) {
-    if (s.width <= 0 || s.height <= 0 || !s.pixels || !s.colourTable) return false;
+    if (s.width <= 0 || s.height <= 0 || !s.pixels || !s.colourTable)
+        return false;
     std::vector<png_color> palette(256);
     for (int i = 0; i < 256; ++i) {
         const uint8_t* entry = s.colourTable + i * 4; // blue, green, red, reserved

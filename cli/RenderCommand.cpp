@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/CliCommands.h"
@@ -60,7 +60,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     char x = 0, extra = 0;
     if (std::sscanf(text.c_str(), "%d%c%d%c", &cw, &x, &ch, &extra) != 3 || (x != 'x' && x != 'X'))
         return false;
-    if (cw < 1 || ch < 1 || cw > 8192 || ch > 8192) return false;
+    if (cw < 1 || ch < 1 || cw > 8192 || ch > 8192)
+        return false;
     w = cw, h = ch;
     return true;
 }
@@ -68,7 +69,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 // Anything but a regular file is refused without waiting on it.
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
     ReadOnlyFile in(file);
-    if (!in.IsOpen()) return false;
+    if (!in.IsOpen())
+        return false;
     bytes.resize(std::size_t(in.Size()));
     return in.ReadAt(0, bytes.data(), bytes.size());
 }
@@ -78,7 +80,8 @@ bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& byte
 // leaves nothing behind but its images.
 bool LoadTables(ConsolePlatform& platform, const std::string& paletteFile, ShadeTable& shades) {
     if (paletteFile.empty()) {
-        if (!LoadGlobalPalette(platform, DefaultPaletteFile)) return false;
+        if (!LoadGlobalPalette(platform, DefaultPaletteFile))
+            return false;
     } else {
         std::vector<uint8_t> bytes;
         if (!ReadFileBytes(paletteFile, bytes) || bytes.size() < 768) {
@@ -110,7 +113,8 @@ bool ParseView(const ViewOptions& v, ViewMenus& menus) {
         {"none", 0}, {"selected", 1}, {"all", 2}};
     const auto m = modes.find(v.mode);
     const auto n = normals.find(v.normals);
-    if (m == modes.end() || n == normals.end()) return false;
+    if (m == modes.end() || n == normals.end())
+        return false;
     menus.mode3D = m->second;
     menus.normals = n->second;
     menus.showGrid = v.grid;
@@ -123,7 +127,8 @@ bool ParseView(const ViewOptions& v, ViewMenus& menus) {
 void ApplyCamera(const ViewOptions& v, ViewState& view) {
     view.yaw = float(v.yaw);
     view.pitch = float(v.pitch);
-    if (v.distance) view.distance = float(*v.distance);
+    if (v.distance)
+        view.distance = float(*v.distance);
     view.focalLength = float(v.focal);
 }
 
@@ -144,7 +149,8 @@ bool LoadModel(ConsolePlatform& platform, const std::string& file, const std::st
                TCompleteModel& model) {
     ModelFileContext context;
     context.defaultPalette = &GlobalPalette();
-    if (!basePath.empty()) context.basePath = (std::filesystem::path(basePath) / "").string();
+    if (!basePath.empty())
+        context.basePath = (std::filesystem::path(basePath) / "").string();
     return ReportFileResult(ReadModelFile(file, model, context), platform,
                             "Error Loading file: " + file);
 }
@@ -172,22 +178,26 @@ int RunRender(const RenderArgs& args) {
     }
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!LoadModel(platform, args.model, args.view.basePath, *model)) return ExitFileError;
+    if (!LoadModel(platform, args.model, args.view.basePath, *model))
+        return ExitFileError;
     if (args.frame < 0 || args.frame >= std::max(1, model->num_frames)) {
         std::cerr << "--frame must be between 0 and " << model->num_frames - 1 << '\n';
         return ExitUsage;
     }
     model->Interpolate(args.frame, -1);
     model->UpdateNormals();
-    if (pane->second == ViewPane::CameraView) WarnIfUntextured(*model, menus);
+    if (pane->second == ViewPane::CameraView)
+        WarnIfUntextured(*model, menus);
 
     ShadeTable shades{};
-    if (!LoadTables(platform, args.view.palette, shades)) return ExitFileError;
+    if (!LoadTables(platform, args.view.palette, shades))
+        return ExitFileError;
 
     ViewState view;
     ApplyCamera(args.view, view);
     FitAll(view, *model, menus.selectMode, {w, w, h, h});
-    if (!args.view.distance) FitCameraDistance(view, *model, menus.selectMode, w, h);
+    if (!args.view.distance)
+        FitCameraDistance(view, *model, menus.selectMode, w, h);
     ColourScheme scheme;
     TDIBitmap8 surface;
     PrepareSurface(surface, *model, shades, w, h);
@@ -217,9 +227,11 @@ int RunRenderAnim(const AnimArgs& args) {
     }
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
-    if (!LoadModel(platform, args.model, args.view.basePath, *model)) return ExitFileError;
+    if (!LoadModel(platform, args.model, args.view.basePath, *model))
+        return ExitFileError;
     ShadeTable shades{};
-    if (!LoadTables(platform, args.view.palette, shades)) return ExitFileError;
+    if (!LoadTables(platform, args.view.palette, shades))
+        return ExitFileError;
 
     model->Interpolate(0, -1);
     model->UpdateNormals();
@@ -227,7 +239,8 @@ int RunRenderAnim(const AnimArgs& args) {
     ViewState view;
     ApplyCamera(args.view, view);
     FitAll(view, *model, menus.selectMode, {w, w, h, h});
-    if (!args.view.distance) FitCameraDistance(view, *model, menus.selectMode, w, h);
+    if (!args.view.distance)
+        FitCameraDistance(view, *model, menus.selectMode, w, h);
 
     CameraAnimationRequest request;
     request.baseName = args.output;

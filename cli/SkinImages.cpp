@@ -20,7 +20,8 @@ bool SkinHasPixels(const TCompleteModel& m, int index) {
 
 bool WriteSkinImage(const TCompleteModel& m, int index, const std::filesystem::path& file,
                     bool png) {
-    if (!SkinHasPixels(m, index)) return false;
+    if (!SkinHasPixels(m, index))
+        return false;
     TDIBitmap8 surface;
     surface.SetSize(m.skinwidth, m.skinheight);
     surface.SetPalette(m.skinPalettes[std::size_t(index)], false);

@@ -27,10 +27,12 @@ struct SkinsOptions {
 std::string ImageBaseName(const TCompleteModel& m, int index, const std::filesystem::path& model) {
     std::string stored(m.SkinName(index));
     for (char& c : stored)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     const std::filesystem::path name = std::filesystem::path(stored).filename();
     const std::string stem = name.stem().string();
-    if (!stem.empty() && stem != "." && stem != "..") return stem;
+    if (!stem.empty() && stem != "." && stem != "..")
+        return stem;
     return model.stem().string() + "_" + std::to_string(index);
 }
 
@@ -47,7 +49,8 @@ int RunSkins(const SkinsOptions& options) {
         std::cerr << "Not a folder: " << options.folder << '\n';
         return ExitFileError;
     }
-    if (model->num_skins <= 0) std::cerr << "The model has no skins\n";
+    if (model->num_skins <= 0)
+        std::cerr << "The model has no skins\n";
     std::set<std::string> used;
     for (int i = 0; i < model->num_skins; ++i) {
         if (!SkinHasPixels(*model, i)) {
@@ -56,7 +59,8 @@ int RunSkins(const SkinsOptions& options) {
         }
         std::string base = ImageBaseName(*model, i, options.model);
         // Two skins may name files of the same name in different folders.
-        if (!used.insert(base).second) used.insert(base += "_" + std::to_string(i));
+        if (!used.insert(base).second)
+            used.insert(base += "_" + std::to_string(i));
         const std::filesystem::path file =
             std::filesystem::path(options.folder) / (base + (options.png ? ".png" : ".pcx"));
         if (!WriteSkinImage(*model, i, file, options.png)) {

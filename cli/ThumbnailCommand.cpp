@@ -81,7 +81,8 @@ std::vector<uint8_t> Compose(const TDIBitmap8& s, const Coverage& c, int size) {
                     b += entry[0], g += entry[1], r += entry[2];
                     ++count;
                 }
-            if (!count) continue;
+            if (!count)
+                continue;
             uint8_t* out = &rgba[(std::size_t(oy) * std::size_t(size) + std::size_t(ox)) * 4];
             out[0] = uint8_t(r / count), out[1] = uint8_t(g / count), out[2] = uint8_t(b / count);
             out[3] = uint8_t(count * 255 / (Supersample * Supersample));
@@ -99,7 +100,8 @@ bool ChoosePalette(ConsolePlatform& platform, const TCompleteModel& model, Palet
             return true;
         }
     }
-    if (!LoadGlobalPalette(platform, "QUAKE2.PAL")) return false;
+    if (!LoadGlobalPalette(platform, "QUAKE2.PAL"))
+        return false;
     palette = GlobalPalette();
     return true;
 }
@@ -107,7 +109,8 @@ bool ChoosePalette(ConsolePlatform& platform, const TCompleteModel& model, Palet
 // A skin of one colour throughout (a blank one, when its image was not found) would draw the
 // model as a silhouette: it is shaded without the skin then, so its shape shows.
 bool HasPicture(const TCompleteModel& model) {
-    if (model.num_skins <= 0) return false;
+    if (model.num_skins <= 0)
+        return false;
     const auto& pixels = model.skinPixels[0];
     return std::any_of(pixels.begin(), pixels.end(),
                        [&](uint8_t p) { return p != pixels.front(); });
@@ -134,7 +137,8 @@ int RunThumbnail(const ThumbnailArgs& args) {
     model->UpdateNormals();
 
     Palette palette{};
-    if (!ChoosePalette(platform, *model, palette)) return ExitFileError;
+    if (!ChoosePalette(platform, *model, palette))
+        return ExitFileError;
     ViewMenus menus;
     menus.mode3D = HasPicture(*model) ? RenderMode::TexturedGouraud : RenderMode::Gouraud;
     const int canvas = args.size * Supersample;
@@ -162,7 +166,8 @@ int RunThumbnail(const ThumbnailArgs& args) {
     Render(surface, *model, options, projected);
     double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
     for (int i = 0; i < projected.Count(); ++i) {
-        if (!projected.IsProjected(i)) continue;
+        if (!projected.IsProjected(i))
+            continue;
         const double p[2] = {double(projected.x[std::size_t(i)]),
                              double(projected.y[std::size_t(i)])};
         for (int a = 0; a < 2; ++a)

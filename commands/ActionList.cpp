@@ -7,9 +7,7 @@
 namespace velmora {
 
 namespace {
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 } // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -25,12 +23,14 @@ int ActionListType::Register(std::string name, std::string category, std::functi
 
 int ActionListType::ForEach(const std::function<int(Action&, void*)>& callback, void* argument) {
     for (Action& a : actions_)
-        if (callback(a, argument) == 0) return 0;
+        if (callback(a, argument) == 0)
+            return 0;
     return 1;
 }
 
 Action* ActionListType::At(std::size_t index) {
-    if (index >= actions_.size()) return nullptr;
+    if (index >= actions_.size())
+        return nullptr;
     auto it = actions_.begin();
     std::advance(it, std::ptrdiff_t(index));
     return &*it;
@@ -38,7 +38,8 @@ Action* ActionListType::At(std::size_t index) {
 
 Action* ActionListType::FindCommand(std::string_view name, std::string_view category) {
     for (Action& a : actions_)
-        if (SameName(a.name, name) && SameName(a.category, category)) return &a;
+        if (SameName(a.name, name) && SameName(a.category, category))
+            return &a;
     return nullptr;
 }
 

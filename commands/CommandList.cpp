@@ -31,13 +31,15 @@ int CommandList::AddBinding(std::string_view name, std::string_view category,
     k.name = name;
     k.category = category;
     bindings_.push_back(std::move(k));
-    if (applies_) bindings_.back().ApplyShortcut();
+    if (applies_)
+        bindings_.back().ApplyShortcut();
     return 1;
 }
 
 const Keystroke* CommandList::FindBinding(const KeyChord& chord, std::string_view category) const {
     for (const Keystroke& k : bindings_)
-        if (k.chord == chord && k.command && SameName(k.command->category, category)) return &k;
+        if (k.chord == chord && k.command && SameName(k.command->category, category))
+            return &k;
     return nullptr;
 }
 
@@ -58,13 +60,15 @@ void CommandList::ApplyShortcuts() {
 }
 
 void CommandList::CopyFrom(const CommandList& other) {
-    if (&other == this) return;
+    if (&other == this)
+        return;
     bindings_ = other.bindings_;
     table_ = other.table_;
 }
 
 int CommandList::Dispatch(const KeyChord& chord, std::string_view category) const {
-    if (chord.key == 0) return 0;
+    if (chord.key == 0)
+        return 0;
     const Keystroke* k = FindBinding(chord, category);
     return k ? k->command->Run() : 0;
 }
@@ -73,7 +77,8 @@ std::vector<uint8_t> CommandList::SaveBytes() const {
     std::vector<uint8_t> out;
     auto text = [&out](std::string_view s) { out.insert(out.end(), s.begin(), s.end()); };
     for (const Keystroke& k : bindings_) {
-        if (!k.command || k.chord.key == 0) continue;
+        if (!k.command || k.chord.key == 0)
+            continue;
         out.push_back('"');
         text(k.command->name);
         text("\" = ");
@@ -104,12 +109,15 @@ void CommandList::LoadBytes(std::span<const uint8_t> bytes) {
     std::size_t pos = 0;
     while (pos < size) {
         const std::size_t nameOpen = quote(pos);
-        if (nameOpen >= size) break;
+        if (nameOpen >= size)
+            break;
         const std::size_t nameClose = quote(nameOpen + 1);
-        if (nameClose >= size || nameClose - nameOpen - 1 > MaxNameLength) break;
+        if (nameClose >= size || nameClose - nameOpen - 1 > MaxNameLength)
+            break;
         // The key and the three letters sit at fixed offsets from the closing quote; the
         // blank after them must be there too before the category is sought.
-        if (size - nameClose <= 9) break;
+        if (size - nameClose <= 9)
+            break;
         const uint8_t* fixed = bytes.data() + nameClose;
         KeyChord chord;
         chord.key = uint16_t(fixed[4] | (fixed[5] << 8));
@@ -117,9 +125,11 @@ void CommandList::LoadBytes(std::span<const uint8_t> bytes) {
         chord.ctrl = fixed[7] == 'C';
         chord.alt = fixed[8] == 'A';
         const std::size_t catOpen = quote(nameClose + 9);
-        if (catOpen >= size) break;
+        if (catOpen >= size)
+            break;
         const std::size_t catClose = quote(catOpen + 1);
-        if (catClose >= size || catClose - catOpen - 1 > MaxNameLength) break;
+        if (catClose >= size || catClose - catOpen - 1 > MaxNameLength)
+            break;
         Keystroke k;
         k.chord = chord;
         k.name = text(nameOpen + 1, nameClose);
@@ -137,7 +147,8 @@ int CommandList::Save(const std::filesystem::path& path) const {
 
 int CommandList::Load(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, MaxFileSize, bytes)) return 0;
+    if (!ReadWholeFile(path, MaxFileSize, bytes))
+        return 0;
     LoadBytes(bytes);
     return 1;
 }
@@ -145,7 +156,8 @@ int CommandList::Load(const std::filesystem::path& path) {
 // ---- binding texts ----
 
 char KeyCharacter(uint16_t key) {
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return char(key);
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        return char(key);
     switch (key) {
     case 186:
         return ';';
@@ -175,9 +187,12 @@ char KeyCharacter(uint16_t key) {
 }
 
 std::string KeyName(uint16_t key) {
-    if (const char c = KeyCharacter(key)) return std::string(1, c);
-    if (key >= 112 && key <= 135) return "F" + std::to_string(key - 111);
-    if (key >= 96 && key <= 105) return "Num " + std::to_string(key - 96);
+    if (const char c = KeyCharacter(key))
+        return std::string(1, c);
+    if (key >= 112 && key <= 135)
+        return "F" + std::to_string(key - 111);
+    if (key >= 96 && key <= 105)
+        return "Num " + std::to_string(key - 96);
     switch (key) {
     case 8:
         return "BkSp";
@@ -239,15 +254,19 @@ std::string KeyName(uint16_t key) {
         break;
     }
     // A code no keyboard of ours produces: its character when it has a visible one.
-    if (key > 32 && key < 127) return std::string(1, char(key));
+    if (key > 32 && key < 127)
+        return std::string(1, char(key));
     return "Key " + std::to_string(key);
 }
 
 std::string BindingText(const KeyChord& chord) {
     std::string s;
-    if (chord.alt) s += "Alt+";
-    if (chord.shift) s += "Shift+";
-    if (chord.ctrl) s += "Ctrl+";
+    if (chord.alt)
+        s += "Alt+";
+    if (chord.shift)
+        s += "Shift+";
+    if (chord.ctrl)
+        s += "Ctrl+";
     return s + KeyName(chord.key);
 }
 

@@ -211,20 +211,21 @@ int RunCycle(CommandHost& host, std::span<const CycleStep> steps) {
     const std::size_t n = steps.size();
     std::size_t on = n;
     for (std::size_t i = 0; i < n && on == n; ++i)
-        if (host.State(steps[i].kind, steps[i].target).on) on = i;
-    if (on == n) return 0;
+        if (host.State(steps[i].kind, steps[i].target).on)
+            on = i;
+    if (on == n)
+        return 0;
     // The next option that can be chosen; a dormant one (missing, hidden, disabled) is passed.
     for (std::size_t k = 1; k < n; ++k) {
         const CycleStep& next = steps[(on + k) % n];
         const TargetState s = host.State(next.kind, next.target);
-        if (s.exists && s.visible && s.enabled) return RunStep(host, next);
+        if (s.exists && s.visible && s.enabled)
+            return RunStep(host, next);
     }
     return 0;
 }
 
-bool HasMenuItem(CommandKind kind) {
-    return kind == K::RunItem || kind == K::CallOperation;
-}
+bool HasMenuItem(CommandKind kind) { return kind == K::RunItem || kind == K::CallOperation; }
 
 } // namespace
 
@@ -238,7 +239,8 @@ std::span<const CommandEntry, CommandCount> CommandEntries() {
 
 int RunCommand(const CommandEntry& e, const CommandHosts& hosts) {
     CommandHost* host = hosts.For(e.category);
-    if (!host) return 0;
+    if (!host)
+        return 0;
     switch (e.kind) {
     case K::RunItem:
         return host->RunItem(e.target);
@@ -267,7 +269,8 @@ void AttachMenuItems(ActionListType& table, std::string_view category, CommandHo
         // The uncategorised commands are the main window's.
         const bool ours =
             SameName(e.category, category) || (e.category.empty() && SameName(category, "Main"));
-        if (!HasMenuItem(e.kind) || !ours) continue;
+        if (!HasMenuItem(e.kind) || !ours)
+            continue;
         if (Action* a = table.FindCommand(e.name, e.category))
             a->menuItem = host ? host->MenuItem(e.target) : nullptr;
     }
@@ -275,7 +278,8 @@ void AttachMenuItems(ActionListType& table, std::string_view category, CommandHo
 
 void ClearMenuShortcuts(ActionListType& table) {
     for (Action& a : table)
-        if (a.menuItem) a.menuItem->ClearShortcut();
+        if (a.menuItem)
+            a.menuItem->ClearShortcut();
 }
 
 } // namespace velmora

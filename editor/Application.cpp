@@ -29,8 +29,7 @@ Application::Application(Platform& p) : platform(p) {
 }
 
 void Application::ClearAllUndo() {
-    for (UndoList* list :
-         {&mainUndo, &mainRedo, &skinUndo, &skinRedo, &painterUndo, &painterRedo})
+    for (UndoList* list : {&mainUndo, &mainRedo, &skinUndo, &skinRedo, &painterUndo, &painterRedo})
         list->ClearAll();
 }
 

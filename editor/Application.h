@@ -26,21 +26,21 @@ public:
 
     Platform& platform;
     Notifier notifier;
-    DocumentState document;   // document, reference and clipboard models, file state, frame
+    DocumentState document; // document, reference and clipboard models, file state, frame
     DocumentCommands commands{document, platform, notifier};
-    ExportCommands exports{document, commands, platform, notifier};  // "&Export to MD2...", ...
-    ViewState view;           // centre, zoom, camera, redraw flags
+    ExportCommands exports{document, commands, platform, notifier}; // "&Export to MD2...", ...
+    ViewState view; // centre, zoom, camera, redraw flags
     EditorState editor;
-    PlaybackState playback;   // "Animate", "I", "FPS" and the play range
+    PlaybackState playback; // "Animate", "I", "FPS" and the play range
     // The select mode of the last "&Copy Selected"; the clipboard model is the document state's.
     SelectMode clipboardMode = SelectMode::Vertices;
     bool clipboardFilled = false;
     // The camera pane's projected vertices of the last render (the window renders into it).
     ProjectedVertices projected;
 
-    UndoList mainUndo, mainRedo;        // 3D editor ("&Undo", "&Redo")
-    UndoList skinUndo, skinRedo;        // skin editor
-    UndoList painterUndo, painterRedo;  // skin painter
+    UndoList mainUndo, mainRedo;       // 3D editor ("&Undo", "&Redo")
+    UndoList skinUndo, skinRedo;       // skin editor
+    UndoList painterUndo, painterRedo; // skin painter
 
     TCompleteModel& Model() { return document.document; }
     const TCompleteModel& Model() const { return document.document; }

@@ -48,7 +48,8 @@ std::unique_ptr<TBone> Unlink(TBoneList& list, TBone* bone) {
 
 bool Near(const Vector3& a, const Vector3& b, const BoneAxes& axes) {
     for (int k = 0; k < 3; ++k)
-        if (axes.axis[k] && std::fabs(std::trunc(double(a[k]) - b[k])) > 0.1) return false;
+        if (axes.axis[k] && std::fabs(std::trunc(double(a[k]) - b[k])) > 0.1)
+            return false;
     return true;
 }
 
@@ -64,7 +65,8 @@ BoneAxes BoneAxesOf(ViewPane pane) {
 
 bool IsDescendant(const TBone* bone, const TBone* ancestor) {
     for (const TBone* b = bone; b; b = b->parent)
-        if (b == ancestor) return true;
+        if (b == ancestor)
+            return true;
     return false;
 }
 
@@ -78,11 +80,13 @@ TBone* CreateBone(TBoneList& list, const Vector3& p) {
 
 void AttachSelected(TBoneList& list, TBone* parent) {
     for (TBone* bone : PostOrder(list)) {
-        if (!bone->selected) continue;
+        if (!bone->selected)
+            continue;
         bone->selected = 0;
         if (parent && IsDescendant(parent, bone))
-            continue;                           // never its own child or a child of its subtree
-        if (!parent && !bone->parent) continue; // already a root
+            continue; // never its own child or a child of its subtree
+        if (!parent && !bone->parent)
+            continue; // already a root
         // The root of the tree that holds the bone, before it moves.
         TBone* top = bone;
         while (top->parent)
@@ -101,7 +105,8 @@ void AttachSelected(TBoneList& list, TBone* parent) {
 
 void DeleteSelectedBones(TBoneList& list) {
     for (TBone* bone : PostOrder(list)) {
-        if (!bone->selected) continue;
+        if (!bone->selected)
+            continue;
         for (auto& child : bone->children) {
             child->parent = nullptr;
             list.roots.push_back(std::move(child));
@@ -113,13 +118,15 @@ void DeleteSelectedBones(TBoneList& list) {
 
 TBone* PickBone(const TBoneList& list, const Vector3& p, const BoneAxes& axes) {
     for (TBone* b : PostOrder(list))
-        if (Near(b->position, p, axes)) return b;
+        if (Near(b->position, p, axes))
+            return b;
     return nullptr;
 }
 
 void SetSelectedNear(TBoneList& list, const Vector3& p, const BoneAxes& axes, uint8_t value) {
     for (TBone* b : PostOrder(list))
-        if (Near(b->position, p, axes)) b->selected = value;
+        if (Near(b->position, p, axes))
+            b->selected = value;
 }
 
 void SetSelectedInBox(TBoneList& list, const Vector3& lower, const Vector3& upper,
@@ -129,7 +136,8 @@ void SetSelectedInBox(TBoneList& list, const Vector3& lower, const Vector3& uppe
         for (int k = 0; k < 3; ++k)
             if (axes.axis[k] && (b->position[k] < lower[k] || b->position[k] > upper[k]))
                 inside = false;
-        if (inside) b->selected = value;
+        if (inside)
+            b->selected = value;
     }
 }
 
@@ -140,7 +148,8 @@ void SetAllSelected(TBoneList& list, uint8_t value) {
 
 bool AnyBoneSelected(const TBoneList& list) {
     for (TBone* b : PostOrder(list))
-        if (b->selected) return true;
+        if (b->selected)
+            return true;
     return false;
 }
 
@@ -151,7 +160,8 @@ void ForEachBone(const TBoneList& list, const std::function<void(TBone&)>& actio
 
 void ForEachSelectedBone(const TBoneList& list, const std::function<void(TBone&)>& action) {
     for (TBone* b : PostOrder(list))
-        if (b->selected) action(*b);
+        if (b->selected)
+            action(*b);
 }
 
 } // namespace velmora

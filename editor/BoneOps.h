@@ -36,5 +36,4 @@ void ForEachBone(const TBoneList& list, const std::function<void(TBone&)>& actio
 void ForEachSelectedBone(const TBoneList& list, const std::function<void(TBone&)>& action);
 bool IsDescendant(const TBone* bone, const TBone* ancestor);
 
-
 } // namespace velmora

@@ -14,10 +14,10 @@ int RedoClick(Application& app);
 
 // What a tool-button click asks of the window.
 struct ToolClickResult {
-    bool handled = false;       // false while the window is closing
-    ToolButton pressed = ToolButton::None;   // the button to show down
-    ToolButton released = ToolButton::None;  // the button to show up
-    bool showPage = false;      // the pressed button lives on a side-panel page
+    bool handled = false;                   // false while the window is closing
+    ToolButton pressed = ToolButton::None;  // the button to show down
+    ToolButton released = ToolButton::None; // the button to show up
+    bool showPage = false;                  // the pressed button lives on a side-panel page
     SidePage page = SidePage::Modify;
 };
 // "Select", "Move", "Rotate", "Scale", "Pan Views", "Create Bone", "Assign Bone", "Assign

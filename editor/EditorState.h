@@ -66,7 +66,7 @@ struct PaneRect {
 
 // The four panes' rectangles, derived from the client size and the split ratios.
 struct PaneLayout {
-    int left = 100;  // views left edge L
+    int left = 100; // views left edge L
     int w1 = 0, w2 = 0, h1 = 0, h2 = 0;
     int Width() const { return w1 + w2; }
     int Height() const { return h1 + h2; }
@@ -81,10 +81,10 @@ struct EditorState {
     SelectMode selectMode = SelectMode::Vertices;
     ViewPane dragView = ViewPane::XYView;
     ViewPane buildFaceView = ViewPane::XYView;
-    Vector3 anchor;          // model point under the pointer at the press (pane pixels in CameraView)
-    Vector3 release;         // model point at release / during a box drag
-    Vector3 accumulator;     // running total of the transform drag
-    Vector3 idleCursor;      // model point under the pointer while idle
+    Vector3 anchor;      // model point under the pointer at the press (pane pixels in CameraView)
+    Vector3 release;     // model point at release / during a box drag
+    Vector3 accumulator; // running total of the transform drag
+    Vector3 idleCursor;  // model point under the pointer while idle
     int32_t lastPointerX = 0, lastPointerY = 0;
     AxisMode axisMode = AxisMode::View;
     float splitX = 0.5f, splitY = 0.5f;
@@ -92,7 +92,7 @@ struct EditorState {
     ToolButton currentTool = ToolButton::None;
     ToolButton previousTool = ToolButton::None;
     int16_t faceCorners[3] = {0, 0, 0};
-    Vector3 measurement;     // read-out values at the last F9
+    Vector3 measurement; // read-out values at the last F9
 
     // Client area, set by the window on every resize.
     int32_t clientWidth = 0, clientHeight = 0;
@@ -103,12 +103,12 @@ struct EditorState {
     bool createVertexDown = false;
     bool buildFaceDown = false;
     bool restrictX = true, restrictY = true, restrictZ = true;
-    bool objectMode = false;         // "O": picks grow to whole connected pieces
-    bool syncSkinSelection = false;  // "Sync S&kin Selection"
-    bool effectFrame = false;        // Effect Range check box
+    bool objectMode = false;        // "O": picks grow to whole connected pieces
+    bool syncSkinSelection = false; // "Sync S&kin Selection"
+    bool effectFrame = false;       // Effect Range check box
     int32_t effectFrom = 0, effectTo = 0;
-    bool closing = false;            // tool buttons ignore clicks while the window closes
-    bool playing = false;            // "Animate" is down: the working vertices may hold a blend
+    bool closing = false; // tool buttons ignore clicks while the window closes
+    bool playing = false; // "Animate" is down: the working vertices may hold a blend
 
     // The Move tool's axis matrix, built for the drag view at the press.
     Matrix3 axisMatrix = Matrix3::Identity();

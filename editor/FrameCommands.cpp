@@ -11,9 +11,7 @@ namespace velmora {
 
 namespace {
 
-int LastFrame(const TCompleteModel& m) {
-    return std::max(m.num_frames - 1, 0);
-}
+int LastFrame(const TCompleteModel& m) { return std::max(m.num_frames - 1, 0); }
 
 void Arrive(Application& app, int frame, bool referenceToo) {
     TCompleteModel& m = app.Model();
@@ -42,10 +40,12 @@ std::unique_ptr<CompleteUndoNode> Snapshot(Application& app, const char* name) {
 
 // After a change of the frames: the record, modified, the animation list and the ranges.
 void FramesChanged(Application& app, std::unique_ptr<BaseUndoNode> record, bool countChanged) {
-    if (record) app.mainUndo.Add(std::move(record));
+    if (record)
+        app.mainUndo.Add(std::move(record));
     app.SetModified();
     app.Model().BuildSequences();
-    if (countChanged) app.notifier.Post(Notification::FrameCountChanged);
+    if (countChanged)
+        app.notifier.Post(Notification::FrameCountChanged);
     app.notifier.Post(Notification::AnimationsChanged);
 }
 
@@ -53,8 +53,10 @@ void FramesChanged(Application& app, std::unique_ptr<BaseUndoNode> record, bool 
 
 int StepFrame(Application& app, int direction, bool toEnd) {
     TCompleteModel& m = app.Model();
-    if (m.num_frames <= 0) return 0;
-    if (!app.editor.playing) m.StoreWorkingVerts(app.CurrentFrame());
+    if (m.num_frames <= 0)
+        return 0;
+    if (!app.editor.playing)
+        m.StoreWorkingVerts(app.CurrentFrame());
     int f = app.CurrentFrame();
     if (toEnd)
         f = direction > 0 ? m.num_frames - 1 : 0;
@@ -67,14 +69,16 @@ int StepFrame(Application& app, int direction, bool toEnd) {
 }
 
 int JumpToFrame(Application& app, int frame) {
-    if (app.editor.playing || app.Model().num_frames <= 0) return 0;
+    if (app.editor.playing || app.Model().num_frames <= 0)
+        return 0;
     app.Model().StoreWorkingVerts(app.CurrentFrame());
     Arrive(app, frame, true);
     return 1;
 }
 
 int GotoFrame(Application& app, int frame) {
-    if (app.Model().num_frames <= 0 || frame < 0 || frame >= app.Model().num_frames) return 0;
+    if (app.Model().num_frames <= 0 || frame < 0 || frame >= app.Model().num_frames)
+        return 0;
     Leave(app);
     Arrive(app, frame, false);
     return 1;
@@ -83,7 +87,8 @@ int GotoFrame(Application& app, int frame) {
 int RenameFrame(Application& app, const std::string& name) {
     TCompleteModel& m = app.Model();
     const int f = app.CurrentFrame();
-    if (f < 0 || f >= m.num_frames) return 0;
+    if (f < 0 || f >= m.num_frames)
+        return 0;
     SetFixedName(m.frames[std::size_t(f)].name, CleanFrameName(name));
     FramesChanged(app, nullptr, false);
     app.notifier.Post(Notification::RefreshFrameLabels);
@@ -104,7 +109,8 @@ int NewFrameIndex(const Application& app, AddFramePlace place, int afterFrame) {
 }
 
 int AddNewFrame(Application& app, AddFramePlace place, int afterFrame, const std::string& name) {
-    if (RefuseOverLimit(app, {.frames = 1})) return 0;
+    if (RefuseOverLimit(app, {.frames = 1}))
+        return 0;
     const int at = NewFrameIndex(app, place, afterFrame);
     auto record = Snapshot(app, "Add Frame");
     TCompleteModel& m = app.Model();
@@ -134,7 +140,8 @@ int DeleteCurrentFrameClick(Application& app) {
 
 int DeleteFramesClick(Application& app, int from, int to) {
     TCompleteModel& m = app.Model();
-    if (to < from || from < 0 || to >= m.num_frames) return 0;
+    if (to < from || from < 0 || to >= m.num_frames)
+        return 0;
     if (from == 0 && to == m.num_frames - 1) {
         app.platform.ShowError("You must have at least one frame");
         return 0;
@@ -148,7 +155,8 @@ int DeleteFramesClick(Application& app, int from, int to) {
 
 int MoveFramesClick(Application& app, int first, int last, int target, bool after) {
     TCompleteModel& m = app.Model();
-    if (first < 0 || last < first || last >= m.num_frames) return 0;
+    if (first < 0 || last < first || last >= m.num_frames)
+        return 0;
     auto record = Snapshot(app, "Move Frames");
     MoveFrames(m, first, last, after ? target + 1 : target);
     FramesChanged(app, std::move(record), false);
@@ -164,12 +172,11 @@ int CopySelectedClick(Application& app) {
     return 1;
 }
 
-bool ClipboardFilled(const Application& app) {
-    return app.clipboardFilled;
-}
+bool ClipboardFilled(const Application& app) { return app.clipboardFilled; }
 
 int PasteClick(Application& app, PasteKind kind, int blend) {
-    if (!app.clipboardFilled) return 0;
+    if (!app.clipboardFilled)
+        return 0;
     TCompleteModel& m = app.Model();
     const TCompleteModel& clip = app.document.clipboard;
     if (kind == PasteKind::Append) {
@@ -197,7 +204,8 @@ int PasteClick(Application& app, PasteKind kind, int blend) {
 }
 
 int PasteToRangeClick(Application& app, int from, int to, int blend) {
-    if (!app.clipboardFilled) return 0;
+    if (!app.clipboardFilled)
+        return 0;
     auto record = Snapshot(app, "Paste to Range");
     TCompleteModel& m = app.Model();
     PasteToRange(m, app.document.clipboard, app.clipboardMode, std::clamp(blend, 0, 100) / 100.0,

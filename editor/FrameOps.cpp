@@ -9,18 +9,15 @@ namespace velmora {
 
 namespace {
 
-std::size_t Count(int32_t n) {
-    return std::size_t(std::max(n, 0));
-}
+std::size_t Count(int32_t n) { return std::size_t(std::max(n, 0)); }
 
 float SkinFactor(int32_t docSize, int32_t clipSize) {
-    if (docSize == 0 || clipSize == 0) return 1.0f;
+    if (docSize == 0 || clipSize == 0)
+        return 1.0f;
     return float(docSize) / float(clipSize);
 }
 
-float Blend(float from, float to, double a) {
-    return float(from + (double(to) - from) * a);
-}
+float Blend(float from, float to, double a) { return float(from + (double(to) - from) * a); }
 
 void MoveTowards(ModelVertex& v, const ModelVertex& target, double a) {
     v.x = Blend(v.x, target.x, a);
@@ -62,7 +59,8 @@ std::vector<uint8_t> ReplaceMarks(const TCompleteModel& doc, const TCompleteMode
         for (std::size_t t = 0; t < nt; ++t)
             if (clip.tris[t].selected)
                 for (int16_t c : doc.tris[t].vert)
-                    if (std::size_t(c) < n) marks[std::size_t(c)] = 1;
+                    if (std::size_t(c) < n)
+                        marks[std::size_t(c)] = 1;
     }
     return marks;
 }
@@ -106,7 +104,8 @@ std::vector<int> MovedFrameOrder(int n, int first, int last, int target) {
         if (pos >= target && pos < target + len) {
             order[std::size_t(pos)] = first + (pos - target);
         } else {
-            if (other == first) other = last + 1;
+            if (other == first)
+                other = last + 1;
             order[std::size_t(pos)] = other++;
         }
     }
@@ -115,7 +114,8 @@ std::vector<int> MovedFrameOrder(int n, int first, int last, int target) {
 
 bool MoveFrames(TCompleteModel& m, int first, int last, int target) {
     const int n = m.num_frames;
-    if (first < 0 || last < first || last >= n) return false;
+    if (first < 0 || last < first || last >= n)
+        return false;
     const std::vector<int> order = MovedFrameOrder(n, first, last, target);
     std::vector<std::vector<ModelVertex>> verts(static_cast<std::size_t>(n));
     std::vector<FrameInfo> infos(static_cast<std::size_t>(n));
@@ -132,8 +132,10 @@ bool MoveFrames(TCompleteModel& m, int first, int last, int target) {
 std::string CleanFrameName(std::string_view typed) {
     std::string out;
     for (char c : typed) {
-        if (out.size() >= 15) break;
-        if (c >= 0x20 && c < 0x7F) out += c;
+        if (out.size() >= 15)
+            break;
+        if (c >= 0x20 && c < 0x7F)
+            out += c;
     }
     return out;
 }
@@ -141,7 +143,8 @@ std::string CleanFrameName(std::string_view typed) {
 PasteGrowth AppendGrowth(const TCompleteModel& doc, const TCompleteModel& clip, SelectMode mode) {
     (void)doc;
     PasteGrowth g;
-    if (mode != SelectMode::Vertices && mode != SelectMode::Faces) return g;
+    if (mode != SelectMode::Vertices && mode != SelectMode::Faces)
+        return g;
     const auto marks = AppendMarks(clip, mode);
     for (uint8_t c : marks)
         g.vertices += c;
@@ -159,7 +162,8 @@ PasteGrowth AppendGrowth(const TCompleteModel& doc, const TCompleteModel& clip, 
 
 void PasteClipboard(TCompleteModel& doc, const TCompleteModel& clip, SelectMode mode,
                     PasteKind kind, double a, int currentFrame) {
-    if (mode != SelectMode::Vertices && mode != SelectMode::Faces) return;
+    if (mode != SelectMode::Vertices && mode != SelectMode::Faces)
+        return;
     if (kind == PasteKind::Replace) {
         const std::size_t n = std::min(Count(doc.num_xyz), Count(clip.num_xyz));
         if (mode == SelectMode::Vertices) {
@@ -190,12 +194,14 @@ void PasteClipboard(TCompleteModel& doc, const TCompleteModel& clip, SelectMode 
     std::vector<int32_t> newIndex(marks.size(), -1);
     int32_t next = doc.num_xyz;
     for (std::size_t v = 0; v < marks.size(); ++v)
-        if (marks[v]) newIndex[v] = next++;
+        if (marks[v])
+            newIndex[v] = next++;
     const bool vertexMode = mode == SelectMode::Vertices;
     for (ModelVertex& v : doc.workVerts)
         v.selected = 0;
     for (std::size_t v = 0; v < marks.size(); ++v) {
-        if (!marks[v]) continue;
+        if (!marks[v])
+            continue;
         ModelVertex added;
         added.SetPos(clip.workVerts[v].Pos());
         for (int f = 0; f < doc.num_frames; ++f)
@@ -212,7 +218,8 @@ void PasteClipboard(TCompleteModel& doc, const TCompleteModel& clip, SelectMode 
     for (ModelTriangle& t : doc.tris)
         t.selected = 0;
     for (const ModelTriangle& t : clip.tris) {
-        if (!AllMarked(t, marks)) continue;
+        if (!AllMarked(t, marks))
+            continue;
         ModelTriangle r = t;
         for (int k = 0; k < 3; ++k) {
             r.vert[k] = int16_t(newIndex[std::size_t(t.vert[k])]);
@@ -237,7 +244,8 @@ void PasteClipboard(TCompleteModel& doc, const TCompleteModel& clip, SelectMode 
 
 void PasteToRange(TCompleteModel& doc, const TCompleteModel& clip, SelectMode mode, double a,
                   int from, int to) {
-    if ((mode != SelectMode::Vertices && mode != SelectMode::Faces) || doc.num_frames <= 0) return;
+    if ((mode != SelectMode::Vertices && mode != SelectMode::Faces) || doc.num_frames <= 0)
+        return;
     from = std::max(from, 0);
     to = std::min(to, doc.num_frames - 1);
     // Faces: the corners of the document's own selected triangles.
@@ -249,12 +257,14 @@ void PasteToRange(TCompleteModel& doc, const TCompleteModel& clip, SelectMode mo
         for (const ModelTriangle& t : doc.tris)
             if (t.selected)
                 for (int16_t c : t.vert)
-                    if (c < clip.num_xyz) marks[std::size_t(c)] = 1;
+                    if (c < clip.num_xyz)
+                        marks[std::size_t(c)] = 1;
     }
     for (int f = from; f <= to; ++f) {
         auto& verts = doc.frameVerts[std::size_t(f)];
         for (std::size_t v = 0; v < marks.size() && v < verts.size(); ++v)
-            if (marks[v]) MoveTowards(verts[v], clip.workVerts[v], a);
+            if (marks[v])
+                MoveTowards(verts[v], clip.workVerts[v], a);
     }
 }
 

@@ -33,7 +33,8 @@ std::unique_ptr<CompleteUndoNode> Snapshot(Application& app, const char* name) {
 void Finish(Application& app, std::unique_ptr<BaseUndoNode> record, int trisBefore, int stBefore) {
     TCompleteModel& m = app.Model();
     ForgetFaceCorners(app.editor);
-    if (record) app.mainUndo.Add(std::move(record));
+    if (record)
+        app.mainUndo.Add(std::move(record));
     app.SetModified();
     if (m.num_tris != trisBefore || m.num_st != stBefore) {
         app.skinUndo.ClearAll();
@@ -45,9 +46,7 @@ void Finish(Application& app, std::unique_ptr<BaseUndoNode> record, int trisBefo
 }
 
 // The truncated pick distance of one axis.
-double Truncated(double a, double b) {
-    return std::fabs(std::trunc(a - b));
-}
+double Truncated(double a, double b) { return std::fabs(std::trunc(a - b)); }
 
 } // namespace
 
@@ -60,8 +59,10 @@ bool RefuseOverLimit(Application& app, const ModelGrowth& add) {
 }
 
 int CreateVertexEnter(Application& app) {
-    if (app.editor.toolState != ToolState::CreateVertex) return 0;
-    if (RefuseOverLimit(app, {.vertices = 1})) return 0;
+    if (app.editor.toolState != ToolState::CreateVertex)
+        return 0;
+    if (RefuseOverLimit(app, {.vertices = 1}))
+        return 0;
     TCompleteModel& m = app.Model();
     const int tris = m.num_tris, st = m.num_st;
     auto record = Snapshot(app, "Create Vertex");
@@ -100,7 +101,8 @@ int BuildFacePress(Application& app, ViewPane pane, int px, int py, bool rightBu
     EditorState& e = app.editor;
     if (e.toolState == ToolState::BuildFaceStart) {
         const int v = BuildFacePick(PickInputFor(app, pane), pane, px, py);
-        if (v < 0) return 0;
+        if (v < 0)
+            return 0;
         e.faceCorners[0] = int16_t(v);
         e.buildFaceView = pane;
         e.toolState = ToolState::BuildFaceSecond;
@@ -127,7 +129,8 @@ int BuildFacePress(Application& app, ViewPane pane, int px, int py, bool rightBu
         return 0;
     }
     TCompleteModel& m = app.Model();
-    if (RefuseOverLimit(app, {.skinVertices = m.num_st > 0 ? 0 : 1, .triangles = 1})) return 0;
+    if (RefuseOverLimit(app, {.skinVertices = m.num_st > 0 ? 0 : 1, .triangles = 1}))
+        return 0;
     const int tris = m.num_tris, st = m.num_st;
     auto record = Snapshot(app, "Build Face");
     AppendTriangle(m, e.faceCorners[0], e.faceCorners[1], v);
@@ -148,7 +151,8 @@ int FlipNormalsClick(Application& app) {
 }
 
 int SubdivideClick(Application& app) {
-    if (app.editor.selectMode != SelectMode::Faces) return 0;
+    if (app.editor.selectMode != SelectMode::Faces)
+        return 0;
     TCompleteModel& m = app.Model();
     ModelGrowth add;
     for (const ModelTriangle& t : m.tris)
@@ -157,7 +161,8 @@ int SubdivideClick(Application& app) {
             add.triangles += 2;
             add.skinVertices += t.st[0] != t.st[1] && t.st[1] != t.st[2] && t.st[0] != t.st[2];
         }
-    if (add.vertices == 0 || RefuseOverLimit(app, add)) return 0;
+    if (add.vertices == 0 || RefuseOverLimit(app, add))
+        return 0;
     const int tris = m.num_tris, st = m.num_st;
     auto record = Snapshot(app, "Subdivide");
     SubdivideSelected(m, app.CurrentFrame());
@@ -169,7 +174,8 @@ int SubdivideClick(Application& app) {
 int ExtrudeClick(Application& app, std::optional<double> distance) {
     app.SetModified();
     TCompleteModel& m = app.Model();
-    if (!distance || !AnythingSelected(m, app.editor.selectMode)) return 0;
+    if (!distance || !AnythingSelected(m, app.editor.selectMode))
+        return 0;
     if (app.editor.selectMode != SelectMode::Faces) {
         DeselectHidden(m);
         app.platform.ShowError("Must be on Triangle mode");
@@ -180,7 +186,8 @@ int ExtrudeClick(Application& app, std::optional<double> distance) {
         return 0;
     }
     DeselectHidden(m);
-    if (RefuseOverLimit(app, ExtrudeGrowth(m))) return 0;
+    if (RefuseOverLimit(app, ExtrudeGrowth(m)))
+        return 0;
     const int tris = m.num_tris, st = m.num_st;
     auto record = Snapshot(app, "Extrude");
     if (ExtrudeSelected(m, app.CurrentFrame(), *distance) == ExtrudeOutcome::NoFaces)
@@ -204,14 +211,16 @@ int WeldSelectedClick(Application& app) {
 
 int MirrorClick(Application& app) {
     const EditorState& e = app.editor;
-    if (e.selectMode != SelectMode::Vertices && e.selectMode != SelectMode::Faces) return 0;
+    if (e.selectMode != SelectMode::Vertices && e.selectMode != SelectMode::Faces)
+        return 0;
     app.notifier.Post(Notification::StopPlayback);
     TCompleteModel& m = app.Model();
     const Vector3 centre = SelectionCentre(m, e.selectMode);
     // The restrict toggles name the axis that stays: "Z" down mirrors x, "X" y, "Y" z.
     const MirrorAxes axes{e.restrictZ, e.restrictX, e.restrictY};
     std::optional<std::pair<int, int>> frames;
-    if (e.effectFrame) frames = std::pair{e.effectFrom, e.effectTo};
+    if (e.effectFrame)
+        frames = std::pair{e.effectFrom, e.effectTo};
     MirrorSelection(m, e.selectMode, axes, centre, frames);
     app.UpdateNormals();
     app.SetModified();
@@ -223,7 +232,8 @@ int DeleteSelectedClick(Application& app) {
     TCompleteModel& m = app.Model();
     const SelectMode mode = app.editor.selectMode;
     if (mode == SelectMode::Bones) {
-        if (!AnyBoneSelected(m.bones)) return 0;
+        if (!AnyBoneSelected(m.bones))
+            return 0;
         app.notifier.Post(Notification::StopPlayback);
         DeleteSelectedBones(m.bones);
         app.notifier.Post(Notification::RepaintViews);

@@ -11,9 +11,7 @@ namespace velmora {
 
 namespace {
 
-std::size_t Count(int32_t n) {
-    return std::size_t(std::max(n, 0));
-}
+std::size_t Count(int32_t n) { return std::size_t(std::max(n, 0)); }
 
 Vector3 Centroid(const Vector3& a, const Vector3& b, const Vector3& c) {
     const double third = 1.0 / 3.0;
@@ -37,7 +35,8 @@ ModelVertex NewVertex(const Vector3& p) {
 }
 
 void EnsureSkinVertex(TCompleteModel& m) {
-    if (m.num_st > 0) return;
+    if (m.num_st > 0)
+        return;
     m.skinVerts.assign(1, SkinVertex{});
     m.num_st = 1;
 }
@@ -48,12 +47,14 @@ Vector3 ExtrudeDirection(const TCompleteModel& m, const std::vector<ModelVertex>
     double x = 0, y = 0, z = 0;
     int n = 0;
     for (const ModelTriangle& t : m.tris) {
-        if (!t.selected || (visibleOnly && !t.visible)) continue;
+        if (!t.selected || (visibleOnly && !t.visible))
+            continue;
         const Vector3 f = FaceNormal(p, t);
         x -= f.x, y -= f.y, z -= f.z;
         ++n;
     }
-    if (n == 0) return {};
+    if (n == 0)
+        return {};
     Vector3 d{float(x / n), float(y / n), float(z / n)};
     Normalize(d);
     return d;
@@ -75,17 +76,20 @@ std::vector<std::array<bool, 3>> BoundaryEdges(const TCompleteModel& m) {
     std::unordered_map<uint32_t, EdgeUse> uses;
     for (int ti = 0; ti < m.num_tris; ++ti) {
         const ModelTriangle& t = m.tris[std::size_t(ti)];
-        if (!t.selected) continue;
+        if (!t.selected)
+            continue;
         for (int e = 0; e < 3; ++e) {
             const uint32_t key = EdgeKey(t.vert[e], t.vert[(e + 1) % 3]);
             auto [it, added] = uses.try_emplace(key, EdgeUse{ti, false});
-            if (!added && it->second.firstTri != ti) it->second.shared = true;
+            if (!added && it->second.firstTri != ti)
+                it->second.shared = true;
         }
     }
     std::vector<std::array<bool, 3>> flags(Count(m.num_tris), {false, false, false});
     for (int ti = 0; ti < m.num_tris; ++ti) {
         const ModelTriangle& t = m.tris[std::size_t(ti)];
-        if (!t.selected) continue;
+        if (!t.selected)
+            continue;
         for (int e = 0; e < 3; ++e)
             flags[std::size_t(ti)][std::size_t(e)] =
                 !uses.at(EdgeKey(t.vert[e], t.vert[(e + 1) % 3])).shared;
@@ -132,7 +136,8 @@ void AppendTriangle(TCompleteModel& m, int a, int b, int c) {
 
 void FlipSelectedNormals(TCompleteModel& m) {
     for (ModelTriangle& t : m.tris) {
-        if (!t.selected) continue;
+        if (!t.selected)
+            continue;
         std::swap(t.vert[0], t.vert[2]);
         std::swap(t.st[0], t.st[2]);
     }
@@ -141,9 +146,11 @@ void FlipSelectedNormals(TCompleteModel& m) {
 int SubdivideSelected(TCompleteModel& m, int currentFrame) {
     std::vector<int> chosen;
     for (int t = 0; t < m.num_tris; ++t)
-        if (m.tris[std::size_t(t)].selected) chosen.push_back(t);
+        if (m.tris[std::size_t(t)].selected)
+            chosen.push_back(t);
     const int k = int(chosen.size());
-    if (k == 0) return 0;
+    if (k == 0)
+        return 0;
     const int firstNew = m.num_xyz;
     for (int f = 0; f < m.num_frames; ++f) {
         auto& verts = m.frameVerts[std::size_t(f)];
@@ -225,17 +232,20 @@ ExtrudeOutcome ExtrudeSelected(TCompleteModel& m, int currentFrame, double dista
     std::vector<int16_t> copyOf(corners.size(), -1);
     int next = m.num_xyz;
     for (std::size_t v = 0; v < corners.size(); ++v)
-        if (corners[v]) copyOf[v] = int16_t(next++);
+        if (corners[v])
+            copyOf[v] = int16_t(next++);
 
     const Vector3 offset = dir * distance;
     for (std::size_t v = 0; v < corners.size(); ++v)
-        if (corners[v]) m.workVerts.push_back(NewVertex(m.workVerts[v].Pos() + offset));
+        if (corners[v])
+            m.workVerts.push_back(NewVertex(m.workVerts[v].Pos() + offset));
     for (int f = 0; f < m.num_frames; ++f) {
         auto& verts = m.frameVerts[std::size_t(f)];
         const Vector3 frameOffset = ExtrudeDirection(m, verts, false) * distance;
         verts.reserve(std::size_t(next));
         for (std::size_t v = 0; v < corners.size(); ++v)
-            if (corners[v]) verts.push_back(NewVertex(verts[v].Pos() + frameOffset));
+            if (corners[v])
+                verts.push_back(NewVertex(verts[v].Pos() + frameOffset));
     }
     m.num_xyz = next;
 
@@ -243,7 +253,8 @@ ExtrudeOutcome ExtrudeSelected(TCompleteModel& m, int currentFrame, double dista
         EnsureSkinVertex(m);
     const int oldTris = m.num_tris;
     for (int ti = 0; ti < oldTris; ++ti) {
-        if (!m.tris[std::size_t(ti)].selected) continue;
+        if (!m.tris[std::size_t(ti)].selected)
+            continue;
         ModelTriangle& cap = m.tris[std::size_t(ti)];
         const int16_t c[3] = {cap.vert[0], cap.vert[1], cap.vert[2]};
         int16_t n[3];
@@ -282,10 +293,12 @@ bool WeldSelected(TCompleteModel& m, int currentFrame) {
     int first = -1, selected = 0;
     for (std::size_t v = 0; v < nv; ++v)
         if (m.workVerts[v].selected) {
-            if (first < 0) first = int(v);
+            if (first < 0)
+                first = int(v);
             ++selected;
         }
-    if (first < 0) return false;
+    if (first < 0)
+        return false;
     std::vector<int16_t> map(nv);
     int16_t next = 0;
     for (std::size_t v = 0; v < nv; ++v) {
@@ -303,8 +316,10 @@ bool WeldSelected(TCompleteModel& m, int currentFrame) {
         survivors.reserve(std::size_t(next));
         double x = 0, y = 0, z = 0;
         for (std::size_t v = 0; v < nv; ++v) {
-            if (m.workVerts[v].selected) x += old[v].x, y += old[v].y, z += old[v].z;
-            if (!m.workVerts[v].selected || int(v) == first) survivors.push_back(old[v]);
+            if (m.workVerts[v].selected)
+                x += old[v].x, y += old[v].y, z += old[v].z;
+            if (!m.workVerts[v].selected || int(v) == first)
+                survivors.push_back(old[v]);
         }
         survivors[std::size_t(first)].SetPos(
             {float(x / selected), float(y / selected), float(z / selected)});
@@ -331,11 +346,15 @@ void MirrorSelection(TCompleteModel& m, SelectMode mode, const MirrorAxes& axes,
     const auto mirror = [&](std::vector<ModelVertex>& verts) {
         const std::size_t n = std::min(verts.size(), marks.size());
         for (std::size_t v = 0; v < n; ++v) {
-            if (!marks[v]) continue;
+            if (!marks[v])
+                continue;
             ModelVertex& p = verts[v];
-            if (axes.x) p.x = float(2.0 * centre.x - p.x);
-            if (axes.y) p.y = float(2.0 * centre.y - p.y);
-            if (axes.z) p.z = float(2.0 * centre.z - p.z);
+            if (axes.x)
+                p.x = float(2.0 * centre.x - p.x);
+            if (axes.y)
+                p.y = float(2.0 * centre.y - p.y);
+            if (axes.z)
+                p.z = float(2.0 * centre.z - p.z);
         }
     };
     mirror(m.workVerts);
@@ -352,7 +371,8 @@ void RemoveVertices(TCompleteModel& m, const std::vector<uint8_t>& remove) {
     std::vector<int32_t> map(nv, -1);
     int32_t next = 0;
     for (std::size_t v = 0; v < nv; ++v)
-        if (!remove[v]) map[v] = next++;
+        if (!remove[v])
+            map[v] = next++;
     std::vector<ModelTriangle> kept;
     kept.reserve(m.tris.size());
     for (const ModelTriangle& t : m.tris) {
@@ -369,7 +389,8 @@ void RemoveVertices(TCompleteModel& m, const std::vector<uint8_t>& remove) {
     const auto compact = [&](std::vector<ModelVertex>& verts) {
         std::size_t out = 0;
         for (std::size_t v = 0; v < nv && v < verts.size(); ++v)
-            if (!remove[v]) verts[out++] = verts[v];
+            if (!remove[v])
+                verts[out++] = verts[v];
         verts.resize(out);
     };
     compact(m.workVerts);
@@ -388,7 +409,8 @@ void DeleteSelectedVertices(TCompleteModel& m) {
 void DeleteSelectedFaces(TCompleteModel& m, bool isolatedToo) {
     std::erase_if(m.tris, [](const ModelTriangle& t) { return t.selected != 0; });
     m.num_tris = int32_t(m.tris.size());
-    if (!isolatedToo) return;
+    if (!isolatedToo)
+        return;
     std::vector<uint8_t> unused(Count(m.num_xyz), 1);
     for (const ModelTriangle& t : m.tris)
         for (int16_t c : t.vert)
@@ -399,8 +421,10 @@ void DeleteSelectedFaces(TCompleteModel& m, bool isolatedToo) {
 AlignOutcome AlignSelected(TCompleteModel& m, int currentFrame) {
     std::vector<std::size_t> refs;
     for (std::size_t v = 0; v < m.workVerts.size(); ++v)
-        if (m.workVerts[v].selected) refs.push_back(v);
-    if (refs.size() != 4) return AlignOutcome::NeedFourVerts;
+        if (m.workVerts[v].selected)
+            refs.push_back(v);
+    if (refs.size() != 4)
+        return AlignOutcome::NeedFourVerts;
     const auto corners = SelectedCorners(m);
     if (std::find(corners.begin(), corners.end(), 1) == corners.end())
         return AlignOutcome::NeedTris;
@@ -416,17 +440,20 @@ AlignOutcome AlignSelected(TCompleteModel& m, int currentFrame) {
     const double det = r.Determinant();
     const double scale = Length(wv[refs[1]].Pos() - a) * Length(wv[refs[2]].Pos() - a) *
                          Length(wv[refs[3]].Pos() - a);
-    if (!std::isfinite(det) || std::fabs(det) <= 1e-6 * scale) return AlignOutcome::Coplanar;
+    if (!std::isfinite(det) || std::fabs(det) <= 1e-6 * scale)
+        return AlignOutcome::Coplanar;
     r.Invert();
 
     for (int f = 0; f < m.num_frames; ++f) {
-        if (f == currentFrame) continue;
+        if (f == currentFrame)
+            continue;
         auto& fv = m.frameVerts[std::size_t(f)];
         const Vector3 af = fv[refs[0]].Pos();
         Matrix3 b = columns(af, fv[refs[1]].Pos(), fv[refs[2]].Pos(), fv[refs[3]].Pos());
         b.Multiply(r);
         for (std::size_t v = 0; v < corners.size(); ++v)
-            if (corners[v]) fv[v].SetPos(af + b.Transform(wv[v].Pos() - a));
+            if (corners[v])
+                fv[v].SetPos(af + b.Transform(wv[v].Pos() - a));
     }
     return AlignOutcome::Done;
 }

@@ -13,12 +13,14 @@ namespace {
 // Non-negative remainder, so a frame below "From" never wraps to a negative index.
 int WrapInto(int64_t value, int from, int length) {
     int64_t r = (value - from) % length;
-    if (r < 0) r += length;
+    if (r < 0)
+        r += length;
     return int(r) + from;
 }
 
 void ShowPosition(TCompleteModel& m, int current, double fraction, int next, bool blend) {
-    if (m.num_frames <= 0) return;
+    if (m.num_frames <= 0)
+        return;
     const int last = m.num_frames - 1;
     current = std::clamp(current, 0, last);
     next = std::clamp(next, 0, last);
@@ -34,11 +36,13 @@ void ClampPlayRange(PlaybackState& s, int frameCount) {
     const int last = std::max(frameCount - 1, 0);
     s.from = std::clamp(s.from, 0, last);
     s.to = std::clamp(s.to, 0, last);
-    if (s.to < s.from) s.to = s.from;
+    if (s.to < s.from)
+        s.to = s.from;
 }
 
 void StartPlayback(Application& app) {
-    if (app.editor.playing) return;
+    if (app.editor.playing)
+        return;
     TCompleteModel& m = app.Model();
     PlaybackState& s = app.playback;
     m.StoreWorkingVerts(app.document.currentFrame);
@@ -51,7 +55,8 @@ void StartPlayback(Application& app) {
 }
 
 void StopPlayback(Application& app) {
-    if (!app.editor.playing) return;
+    if (!app.editor.playing)
+        return;
     app.editor.playing = false;
     PlaybackState& s = app.playback;
     s.fraction = PlaybackState::FirstTick;
@@ -64,9 +69,11 @@ void StopPlayback(Application& app) {
 }
 
 void PlaybackTick(Application& app, int64_t now) {
-    if (!app.editor.playing) return;
+    if (!app.editor.playing)
+        return;
     TCompleteModel& m = app.Model();
-    if (m.num_frames <= 0) return;
+    if (m.num_frames <= 0)
+        return;
     PlaybackState& s = app.playback;
     ClampPlayRange(s, m.num_frames);
     const int length = s.to - s.from + 1;
@@ -97,7 +104,8 @@ void PlaybackTick(Application& app, int64_t now) {
 bool SetPlayRangeFromSequence(Application& app, const std::string& name) {
     const TCompleteModel& m = app.Model();
     const int first = m.FirstFrameOf(name), last = m.LastFrameOf(name);
-    if (first < 0 || last < first) return false;
+    if (first < 0 || last < first)
+        return false;
     app.playback.from = first;
     app.playback.to = last;
     ClampPlayRange(app.playback, m.num_frames);
@@ -105,7 +113,8 @@ bool SetPlayRangeFromSequence(Application& app, const std::string& name) {
 }
 
 std::vector<std::string> BoundingBoxLines(const TCompleteModel& m, int from, int to) {
-    if (m.workVerts.empty()) return {};
+    if (m.workVerts.empty())
+        return {};
     struct Box {
         double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
         void Add(const ModelVertex& v) {
@@ -114,7 +123,8 @@ std::vector<std::string> BoundingBoxLines(const TCompleteModel& m, int from, int
                 lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
         }
         std::string Text() const {
-            if (lo[0] > hi[0]) return "\t(0, 0, 0), (0, 0, 0)";
+            if (lo[0] > hi[0])
+                return "\t(0, 0, 0), (0, 0, 0)";
             const auto g = [](double v) { return FormatGeneral(v, 4); };
             return "\t(" + g(lo[0]) + ", " + g(lo[1]) + ", " + g(lo[2]) + "), (" + g(hi[0]) + ", " +
                    g(hi[1]) + ", " + g(hi[2]) + ")";

@@ -160,9 +160,9 @@ RouterResult PointerRouter::Press(const PointerEvent& ev) {
     if (IsTransformDrag(e.toolState) || e.toolState == ToolState::AssignBone) {
         if (ev.modifiers & ModAlt)
             e.toolState = ToolState::ClickDeselect;
-        else if ((ev.modifiers & ModCtrl) ||
-                 !(e.selectMode == SelectMode::Bones ? AnyBoneSelected(app_.Model().bones)
-                                                     : AnythingSelected(app_.Model(), e.selectMode)))
+        else if ((ev.modifiers & ModCtrl) || !(e.selectMode == SelectMode::Bones
+                                                   ? AnyBoneSelected(app_.Model().bones)
+                                                   : AnythingSelected(app_.Model(), e.selectMode)))
             e.toolState = ToolState::ClickSelect;
     }
     if (IsTransformDrag(e.toolState))
@@ -303,8 +303,8 @@ RouterResult PointerRouter::Move(const PointerEvent& input) {
     case ToolState::ClickDeselect:
         if (ev.x == e.lastPointerX && ev.y == e.lastPointerY)
             break;
-        e.toolState = e.toolState == ToolState::ClickSelect ? ToolState::BoxSelect
-                                                            : ToolState::BoxDeselect;
+        e.toolState =
+            e.toolState == ToolState::ClickSelect ? ToolState::BoxSelect : ToolState::BoxDeselect;
         [[fallthrough]];
     case ToolState::BoxSelect:
     case ToolState::BoxDeselect:

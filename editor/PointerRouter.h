@@ -21,20 +21,20 @@ enum PointerButton : uint8_t { ButtonLeft = 1, ButtonRight = 2, ButtonMiddle = 4
 enum KeyModifier : uint8_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 
 struct PointerEvent {
-    int x = 0, y = 0;          // window client coordinates
-    uint8_t button = 0;        // the button pressed or released (press/release only)
-    uint8_t buttons = 0;       // buttons held (after a press, before a release)
-    uint8_t modifiers = 0;     // KeyModifier bits
+    int x = 0, y = 0;      // window client coordinates
+    uint8_t button = 0;    // the button pressed or released (press/release only)
+    uint8_t buttons = 0;   // buttons held (after a press, before a release)
+    uint8_t modifiers = 0; // KeyModifier bits
     // Where the pointer is on the screen, for wrapping at the screen edges during drags.
     // A zero screen size disables wrapping.
     int screenX = 0, screenY = 0;
     int screenWidth = 0, screenHeight = 0;
-    int wheelDelta = 0;        // wheel only: notches, positive away from the user
+    int wheelDelta = 0; // wheel only: notches, positive away from the user
 };
 
 struct PointerWarp {
-    int screenX = 0, screenY = 0;   // new pointer position in screen pixels
-    int absX = 0, absY = 0;         // the same in 0..65535 absolute units
+    int screenX = 0, screenY = 0; // new pointer position in screen pixels
+    int absX = 0, absY = 0;       // the same in 0..65535 absolute units
 };
 
 enum class ReadoutColour { Normal, Drag };
@@ -78,7 +78,7 @@ private:
     Vector3 PointerToModel(ViewPane pane, int x, int y, const Vector3& keep) const;
 
     Application& app_;
-    uint8_t startButton_ = 0;  // the button whose press started the current drag
+    uint8_t startButton_ = 0; // the button whose press started the current drag
     std::array<std::string, 3> readouts_{"0", "0", "0"};
     ReadoutColour readoutColour_ = ReadoutColour::Normal;
 };

@@ -57,7 +57,8 @@ void AfterSelectionChange(Application& app) {
 
 // Runs `change` on the selected flag of every element of the mode (visible only unless
 // `hiddenToo`), recording the flags before as one "Select" step.
-void ChangeSelection(Application& app, bool hiddenToo, const std::function<uint8_t(uint8_t)>& change) {
+void ChangeSelection(Application& app, bool hiddenToo,
+                     const std::function<uint8_t(uint8_t)>& change) {
     TCompleteModel& m = app.Model();
     const SelectMode mode = app.editor.selectMode;
     const auto before = CurrentFlags(m, mode);
@@ -81,8 +82,8 @@ template <class F> void ForEachBone(const std::vector<std::unique_ptr<TBone>>& b
     }
 }
 
-bool SegmentsIntersect(float p1x, float p1y, float p2x, float p2y, float q1x, float q1y,
-                       float q2x, float q2y) {
+bool SegmentsIntersect(float p1x, float p1y, float p2x, float p2y, float q1x, float q1y, float q2x,
+                       float q2y) {
     auto within = [](double v, double a, double b) {
         return std::min(a, b) <= v && v <= std::max(a, b);
     };
@@ -107,8 +108,7 @@ bool SegmentsIntersect(float p1x, float p1y, float p2x, float p2y, float q1x, fl
         x = (b2 - b1) / (m1 - m2);
         y = m1 * x + b1;
     }
-    return within(x, p1x, p2x) && within(x, q1x, q2x) && within(y, p1y, p2y) &&
-           within(y, q1y, q2y);
+    return within(x, p1x, p2x) && within(x, q1x, q2x) && within(y, p1y, p2y) && within(y, q1y, q2y);
 }
 
 } // namespace
@@ -129,8 +129,8 @@ void PaneAxes(ViewPane pane, int& first, int& second) {
 
 bool PointInTriangle(float px, float py, float ax, float ay, float bx, float by, float cx,
                      float cy) {
-    if (px < std::min({ax, bx, cx}) || px > std::max({ax, bx, cx}) ||
-        py < std::min({ay, by, cy}) || py > std::max({ay, by, cy}))
+    if (px < std::min({ax, bx, cx}) || px > std::max({ax, bx, cx}) || py < std::min({ay, by, cy}) ||
+        py > std::max({ay, by, cy}))
         return false;
     const float abx = (ax + bx) / 2, aby = (ay + by) / 2;
     const float bcx = (bx + cx) / 2, bcy = (by + cy) / 2;
@@ -275,8 +275,8 @@ std::vector<uint8_t> PickBox(const PickInput& in, ViewPane pane, const Vector3& 
             double c0, c1;
             if (!m.workVerts[i].visible || !coords(i, c0, c1))
                 continue;
-            const bool inside = camera ? (lo0 <= c0 && c0 <= hi0 && lo1 <= c1 && c1 <= hi1)
-                                       : halfOpen(c0, c1);
+            const bool inside =
+                camera ? (lo0 <= c0 && c0 <= hi0 && lo1 <= c1 && c1 <= hi1) : halfOpen(c0, c1);
             if (inside)
                 marks[i] = 1;
         }
@@ -387,8 +387,8 @@ int SelectTouchingClick(Application& app) {
         for (const ModelTriangle& t : m.tris) {
             if (!CornersInRange(m, t))
                 continue;
-            const int in = p[std::size_t(t.vert[0])] + p[std::size_t(t.vert[1])] +
-                           p[std::size_t(t.vert[2])];
+            const int in =
+                p[std::size_t(t.vert[0])] + p[std::size_t(t.vert[1])] + p[std::size_t(t.vert[2])];
             if (in > 0 && in < 3)
                 for (int16_t v : t.vert)
                     q[std::size_t(v)] = 1;

@@ -152,15 +152,18 @@ bool TransformDragStep(Application& app, int dx, int dy) {
         const auto marks = MarkTransformVertices(m, ModeIndex(e.selectMode), true);
         switch (e.dragView) {
         case ViewPane::XYView:
-            ForEachAffected(app, marks, [&](ModelVertex& v) { RotatePlane(v.x, v.y, a.x, a.y, c, s); });
+            ForEachAffected(app, marks,
+                            [&](ModelVertex& v) { RotatePlane(v.x, v.y, a.x, a.y, c, s); });
             e.accumulator.x = float(e.accumulator.x + theta);
             break;
         case ViewPane::XZView:
-            ForEachAffected(app, marks, [&](ModelVertex& v) { RotatePlane(v.x, v.z, a.x, a.z, c, s); });
+            ForEachAffected(app, marks,
+                            [&](ModelVertex& v) { RotatePlane(v.x, v.z, a.x, a.z, c, s); });
             e.accumulator.y = float(e.accumulator.y + theta);
             break;
         case ViewPane::YZView:
-            ForEachAffected(app, marks, [&](ModelVertex& v) { RotatePlane(v.z, v.y, a.z, a.y, c, s); });
+            ForEachAffected(app, marks,
+                            [&](ModelVertex& v) { RotatePlane(v.z, v.y, a.z, a.y, c, s); });
             e.accumulator.z = float(e.accumulator.z + theta);
             break;
         case ViewPane::CameraView:
@@ -223,8 +226,8 @@ void EndTransformDrag(Application& app) {
     std::unique_ptr<BaseUndoNode> record;
     if (e.toolState == ToolState::MoveDrag) {
         auto r = std::make_unique<MoveUndoNode>();
-        r->Init("Move ", &m, range.first, range.last, {-double(acc.x), -double(acc.y), -double(acc.z)},
-                mode);
+        r->Init("Move ", &m, range.first, range.last,
+                {-double(acc.x), -double(acc.y), -double(acc.z)}, mode);
         record = std::move(r);
     } else if (e.toolState == ToolState::RotateDrag) {
         auto r = std::make_unique<RotateUndoNode>();
@@ -378,9 +381,7 @@ int ApplyTypeIn(Application& app, TypeInForm& form) {
     return 1;
 }
 
-std::string GroundPlaneText(const ViewState& view) {
-    return GridSizeText(view.groundHeight);
-}
+std::string GroundPlaneText(const ViewState& view) { return GridSizeText(view.groundHeight); }
 
 bool SetGroundPlane(Application& app, const std::string& text) {
     double v = 0;

@@ -42,9 +42,9 @@ struct TypeInForm {
     std::string caption = "Move";
     std::array<std::string, 3> values{"0", "0", "0"};
     std::array<std::string, 3> origin{"0", "0", "0"};
-    bool useCentre = false;        // "Use Centre of Selection"
+    bool useCentre = false; // "Use Centre of Selection"
     bool valuesEnabled = false;
-    bool originEnabled = false;    // the origin group and its check box
+    bool originEnabled = false; // the origin group and its check box
     bool applyEnabled = false;
     bool OriginFieldsEnabled() const { return originEnabled && !useCentre; }
 };

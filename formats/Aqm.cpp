@@ -66,9 +66,9 @@ bool WriteSections(std::ostream& out, const TCompleteModel& m) {
     if (!WriteAll(out, w))
         return false;
 
-    const std::size_t skinBytes =
-        m.num_skins > 0 ? std::size_t(std::max(m.skinwidth, 0)) * std::size_t(std::max(m.skinheight, 0))
-                        : 0;
+    const std::size_t skinBytes = m.num_skins > 0 ? std::size_t(std::max(m.skinwidth, 0)) *
+                                                        std::size_t(std::max(m.skinheight, 0))
+                                                  : 0;
     for (int i = 0; i < m.num_skins && i < MaxSkins; ++i) {
         w.bytes.clear();
         w.Bytes(m.skinPalettes[std::size_t(i)].data(), 768);
@@ -133,7 +133,8 @@ public:
 
     quake::ByteReader Fill(std::size_t n) {
         buf_.resize(n);
-        if (n && !in_.Read(buf_.data(), n)) throw quake::Truncated{};
+        if (n && !in_.Read(buf_.data(), n))
+            throw quake::Truncated{};
         return quake::ByteReader(buf_.data(), n);
     }
 
@@ -169,8 +170,7 @@ bool CountsValid(const TCompleteModel& m) {
 }
 
 int64_t SizeFor(const TCompleteModel& m, bool palettes) {
-    const int64_t skinBytes =
-        m.num_skins > 0 ? int64_t(m.skinwidth) * int64_t(m.skinheight) : 0;
+    const int64_t skinBytes = m.num_skins > 0 ? int64_t(m.skinwidth) * int64_t(m.skinheight) : 0;
     return 3 + HeaderBytes + int64_t(m.num_skins) * ((palettes ? PaletteBytes : 0) + skinBytes) +
            int64_t(m.num_skins) * SkinNameBytes + int64_t(m.num_st) * SkinVertexBytes +
            int64_t(m.num_tris) * TriangleBytes + int64_t(m.num_frames) * FrameInfoBytes +
@@ -195,13 +195,9 @@ namespace {
 
 // A project file that is not what it should be: no message of its own (the caller's "Error
 // Loading file: ..." says it), and which check failed.
-FileResult Malformed(std::string check) {
-    return FileResult::Malformed({}, std::move(check));
-}
+FileResult Malformed(std::string check) { return FileResult::Malformed({}, std::move(check)); }
 
-std::string Str(int64_t v) {
-    return std::to_string(v);
-}
+std::string Str(int64_t v) { return std::to_string(v); }
 
 bool Finite(float a, float b, float c = 0) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
@@ -215,14 +211,16 @@ template <class Source> FileResult ReadAqmFrom(TCompleteModel& dest, Source& in,
         quake::ByteReader r = chunks.Fill(3);
         uint8_t magic[3];
         r.Bytes(magic, 3);
-        if (magic[0] != 'A' || magic[1] != 'Q') return Malformed("the file does not start with AQ");
+        if (magic[0] != 'A' || magic[1] != 'Q')
+            return Malformed("the file does not start with AQ");
         const bool palettes = magic[2] != 'M';
 
         auto scratch = std::make_unique<TCompleteModel>();
         r = chunks.Fill(std::size_t(HeaderBytes));
         for (int32_t TCompleteModel::*field : ModelHeaderFields)
             (*scratch).*field = r.I32();
-        if (!CountsValid(*scratch)) return Malformed("a count in the header is out of range");
+        if (!CountsValid(*scratch))
+            return Malformed("a count in the header is out of range");
         if (SizeFor(*scratch, palettes) > length)
             return Malformed("the file is shorter than its header promises");
         ReserveForRead(*scratch);
@@ -345,10 +343,12 @@ private:
 
 FileResult ReadAqm(TCompleteModel& dest, const std::filesystem::path& file) {
     ReadOnlyFile in(file);
-    if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
+    if (!in.IsOpen())
+        return FileResult::SystemError(in.Reason());
     FileSource source(in);
     FileResult result = ReadAqmFrom(dest, source, int64_t(in.Size()));
-    if (!result.ok && in.Reason()) return FileResult::SystemError(in.Reason());
+    if (!result.ok && in.Reason())
+        return FileResult::SystemError(in.Reason());
     return result;
 }
 
@@ -358,7 +358,8 @@ FileResult ReadAqm(TCompleteModel& dest, std::istream& in) {
     in.seekg(0, std::ios::end);
     const std::istream::pos_type end = in.tellg();
     in.seekg(start);
-    if (start < 0 || end < start || !in) return FileResult::Failure();
+    if (start < 0 || end < start || !in)
+        return FileResult::Failure();
     StreamSource source(in);
     return ReadAqmFrom(dest, source, int64_t(end - start));
 }

@@ -59,14 +59,16 @@ std::size_t SkipBlanks(const std::string& t, std::size_t p) {
 std::size_t ReadInt(const std::string& t, std::size_t p, int64_t& value) {
     p = SkipBlanks(t, p);
     bool negative = false;
-    if (p < t.size() && (t[p] == '-' || t[p] == '+')) negative = t[p++] == '-';
+    if (p < t.size() && (t[p] == '-' || t[p] == '+'))
+        negative = t[p++] == '-';
     const std::size_t digits = p;
     int64_t v = 0;
     while (p < t.size() && t[p] >= '0' && t[p] <= '9') {
         v = std::min<int64_t>(v * 10 + (t[p] - '0'), 1000000000);
         ++p;
     }
-    if (p == digits) return npos;
+    if (p == digits)
+        return npos;
     value = negative ? -v : v;
     return p;
 }
@@ -74,7 +76,8 @@ std::size_t ReadInt(const std::string& t, std::size_t p, int64_t& value) {
 // A finite number that fits a float at p (blanks first), read with '.' whatever the locale.
 std::size_t ReadCoord(const std::string& t, std::size_t p, float& value) {
     p = SkipBlanks(t, p);
-    if (p < t.size() && t[p] == '+') ++p;
+    if (p < t.size() && t[p] == '+')
+        ++p;
     double d = 0;
     const auto r = std::from_chars(t.data() + p, t.data() + t.size(), d);
     if (r.ec != std::errc() || !std::isfinite(d) ||
@@ -88,7 +91,8 @@ std::size_t ReadCoord(const std::string& t, std::size_t p, float& value) {
 template <typename T, typename Reader>
 std::size_t ReadLettered(const std::string& t, std::size_t p, char letter, T& value, Reader read) {
     const std::size_t at = t.find(letter, p);
-    if (at == npos || at + 2 > t.size()) return npos;
+    if (at == npos || at + 2 > t.size())
+        return npos;
     return read(t, at + 2, value);
 }
 
@@ -107,29 +111,37 @@ AscObjects Fail(int code, std::string text) {
 }
 
 AscObjects ParseObjects(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return Fail(AscNoLength, "The file is empty.");
+    if (bytes.empty())
+        return Fail(AscNoLength, "The file is empty.");
     if (bytes.size() > MaxImportFileBytes)
         return Fail(AscNoLength, "The file is larger than 64 MiB.");
     std::string t(bytes.begin(), bytes.end());
     for (char& c : t)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
 
     const AscObjects malformed = Fail(AscMalformed, "The vertex or face list is malformed.");
     AscObjects out;
     std::size_t pos = 0;
     while (true) {
         pos = t.find("named object:", pos);
-        if (pos == npos) return out;
+        if (pos == npos)
+            return out;
         std::size_t p = t.find("tri-mesh", pos + 13);
-        if (p == npos) return Fail(AscNoTriMesh, "An object has no \"Tri-mesh\" line.");
+        if (p == npos)
+            return Fail(AscNoTriMesh, "An object has no \"Tri-mesh\" line.");
         int64_t n = 0, m = 0;
         p = t.find("vertices:", p + 8);
-        if (p == npos || (p = ReadInt(t, p + 9, n)) == npos) return malformed;
+        if (p == npos || (p = ReadInt(t, p + 9, n)) == npos)
+            return malformed;
         p = t.find("faces:", p);
-        if (p == npos || (p = ReadInt(t, p + 6, m)) == npos) return malformed;
-        if (n < 0 || m < 0) return malformed;
+        if (p == npos || (p = ReadInt(t, p + 6, m)) == npos)
+            return malformed;
+        if (n < 0 || m < 0)
+            return malformed;
         pos = p;
-        if (n == 0 || m == 0) continue;
+        if (n == 0 || m == 0)
+            continue;
         // Each vertex needs at least its label ("vertex 0:"), each face its label ("face 0:").
         const std::size_t left = t.size() - p;
         if (std::size_t(n) > left / 9 || std::size_t(m) > left / 7 ||
@@ -141,7 +153,8 @@ AscObjects ParseObjects(std::span<const uint8_t> bytes) {
         for (int64_t i = 0; i < n; ++i) {
             const std::string label = "vertex " + std::to_string(i) + ":";
             p = t.find(label, p);
-            if (p == npos) return malformed;
+            if (p == npos)
+                return malformed;
             p += label.size();
             Vector3 v;
             if ((p = ReadLettered(t, p, 'x', v.x, ReadCoord)) == npos ||
@@ -154,7 +167,8 @@ AscObjects ParseObjects(std::span<const uint8_t> bytes) {
         for (int64_t j = 0; j < m; ++j) {
             const std::string label = "face " + std::to_string(j) + ":";
             p = t.find(label, p);
-            if (p == npos) return malformed;
+            if (p == npos)
+                return malformed;
             p += label.size();
             int64_t c[3];
             if ((p = ReadLettered(t, p, 'a', c[0], ReadInt)) == npos ||
@@ -162,7 +176,8 @@ AscObjects ParseObjects(std::span<const uint8_t> bytes) {
                 (p = ReadLettered(t, p, 'c', c[2], ReadInt)) == npos)
                 return malformed;
             for (int64_t k : c)
-                if (k < 0 || k >= n) return malformed;
+                if (k < 0 || k >= n)
+                    return malformed;
             out.faces.push_back({base + int(c[0]), base + int(c[1]), base + int(c[2])});
         }
         pos = p;
@@ -181,7 +196,8 @@ std::string FormatAscNumber(double value) {
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 7);
     double rounded = value;
     std::from_chars(buf, r.ptr, rounded);
-    if (std::fabs(rounded) >= 1e8) return std::string(buf, r.ptr);
+    if (std::fabs(rounded) >= 1e8)
+        return std::string(buf, r.ptr);
     r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, 8);
     return std::string(buf, r.ptr);
 }
@@ -220,7 +236,7 @@ std::string AscSkinMeshText(const TCompleteModel& model) {
 }
 
 FileResult WriteAscFrame(const TCompleteModel& model, const std::filesystem::path& file,
-                              int frame) {
+                         int frame) {
     if (frame < 0 || frame >= model.num_frames)
         return FileResult::Failure("The model has no frame " + std::to_string(frame) + ".");
     return SaveText(file, AscFrameText(model, frame));
@@ -235,7 +251,8 @@ AscParse ParseAsc(std::span<const uint8_t> bytes) {
     AscParse r;
     r.code = objects.code;
     r.error = std::move(objects.error);
-    if (r.code != AscOk) return r;
+    if (r.code != AscOk)
+        return r;
     r.mesh.verts.reserve(objects.positions.size());
     for (const Vector3& p : objects.positions) {
         ModelVertex v;
@@ -274,7 +291,8 @@ int ReadAscSkinMesh(TCompleteModel& model, std::span<const uint8_t> bytes, std::
                         " faces; the model has " + std::to_string(model.num_tris) + " triangles.";
     }
     if (objects.code != AscOk) {
-        if (error) *error = objects.error;
+        if (error)
+            *error = objects.error;
         return objects.code;
     }
     if (objects.faces.empty()) // nothing to map: keep the skin vertices the triangles use
@@ -299,7 +317,8 @@ int ReadAscSkinMesh(TCompleteModel& model, const std::filesystem::path& file, st
     std::vector<uint8_t> bytes;
     ImportResult failure;
     if (!ReadImportFile(file, bytes, failure)) {
-        if (error) *error = failure.error;
+        if (error)
+            *error = failure.error;
         return failure.code;
     }
     return ReadAscSkinMesh(model, bytes, error);

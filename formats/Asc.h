@@ -30,8 +30,7 @@ std::string FormatAscNumber(double value);
 std::string AscFrameText(const TCompleteModel& model, int frame);
 std::string AscSkinMeshText(const TCompleteModel& model);
 
-FileResult WriteAscFrame(const TCompleteModel& model, const std::filesystem::path& file,
-                              int frame);
+FileResult WriteAscFrame(const TCompleteModel& model, const std::filesystem::path& file, int frame);
 FileResult WriteAscSkinMesh(const TCompleteModel& model, const std::filesystem::path& file);
 
 struct AscParse {

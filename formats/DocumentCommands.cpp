@@ -95,7 +95,8 @@ bool DocumentCommands::LoadDocument(const std::string& name, bool merge) {
     if (!merge) {
         const FileResult read = ReadInto(state_.document, file);
         ok = read.ok;
-        if (!ok) ShowLoadError(file, read);
+        if (!ok)
+            ShowLoadError(file, read);
     } else {
         const ModelFileFormat* format = FindModelFileFormat(std::filesystem::path(file));
         // Edits of the current frame live in the working vertices until stored.

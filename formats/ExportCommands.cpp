@@ -70,8 +70,8 @@ bool ExportMd2(TCompleteModel& model, const std::filesystem::path& file, Platfor
     return ShowFileResult(WriteMd2(model, file, *skinFiles, basePath, progress), platform);
 }
 
-bool ExportMdl(const TCompleteModel& model, const std::filesystem::path& file,
-               Platform& platform, ProgressDisplay* progress) {
+bool ExportMdl(const TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
+               ProgressDisplay* progress) {
     if (!AnswerWriteQuestions({MdlExportNotices(model), {}}, platform))
         return false;
     return ShowFileResult(WriteMdl(model, file, progress), platform);

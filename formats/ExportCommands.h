@@ -32,8 +32,8 @@ std::vector<ExportNotice> ExportNoticesFor(const std::filesystem::path& file,
 // the model.
 bool ExportMd2(TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
                const std::string& basePath, ProgressDisplay* progress);
-bool ExportMdl(const TCompleteModel& model, const std::filesystem::path& file,
-               Platform& platform, ProgressDisplay* progress);
+bool ExportMdl(const TCompleteModel& model, const std::filesystem::path& file, Platform& platform,
+               ProgressDisplay* progress);
 
 class ExportCommands {
 public:

@@ -14,7 +14,8 @@ bool ShowFileResult(const FileResult& result, Platform& platform) {
 }
 
 std::string WithReason(const std::string& text, const FileResult& result) {
-    if (result.ok || !result.error.empty() || result.reason.empty()) return text;
+    if (result.ok || !result.error.empty() || result.reason.empty())
+        return text;
     return text + "\n" + result.reason;
 }
 

@@ -9,13 +9,15 @@ namespace {
 
 std::string Lower(std::string s) {
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
     return s;
 }
 
 std::string Padded(int value, int digits) {
     std::string s = std::to_string(value);
-    if (int(s.size()) < digits) s.insert(0, std::size_t(digits) - s.size(), '0');
+    if (int(s.size()) < digits)
+        s.insert(0, std::size_t(digits) - s.size(), '0');
     return s;
 }
 
@@ -67,7 +69,8 @@ FileResult WriteHeaderFile(const TCompleteModel& model, const std::filesystem::p
     const std::string text = HeaderText(model);
     FileResult r =
         SaveMeshFile(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    if (!r.ok) r.error = "Could not open file: " + file.string();
+    if (!r.ok)
+        r.error = "Could not open file: " + file.string();
     return r;
 }
 
@@ -84,11 +87,13 @@ std::vector<std::string> FrameFileNames(const TCompleteModel& model) {
         std::string name(model.FrameName(f));
         for (char& c : name) {
             const auto u = static_cast<unsigned char>(c);
-            if (c == '/' || c == '\\' || c == ':' || u < 32 || u >= 127) c = '_';
+            if (c == '/' || c == '\\' || c == ':' || u < 32 || u >= 127)
+                c = '_';
         }
         for (std::size_t at; (at = name.find("..")) != std::string::npos;)
             name.replace(at, 2, "__");
-        if (name.empty()) name = Padded(f, digits);
+        if (name.empty())
+            name = Padded(f, digits);
         while (!seen.insert(Lower(name)).second)
             name += "_" + std::to_string(f);
         names.push_back(name);

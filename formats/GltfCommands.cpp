@@ -37,7 +37,8 @@ const std::string& GltfCommands::ExportFolder() const {
 
 int GltfCommands::ImportGltfClick(UndoList& undo, GltfImportOptions options) {
     const auto file = platform_.ChooseOpenFile(GltfImportDialog(ExportFolder()));
-    if (!file) return 0;
+    if (!file)
+        return 0;
     state_.lastExportFolder = std::filesystem::path(*file).parent_path().string();
     TCompleteModel& doc = state_.document;
     // Edits of the working vertices not yet stored would be lost when they are taken from the
@@ -48,10 +49,12 @@ int GltfCommands::ImportGltfClick(UndoList& undo, GltfImportOptions options) {
     const int framesBefore = doc.num_frames, skinsBefore = doc.num_skins;
     options.currentFrame = state_.currentFrame;
     const FileResult r = ImportGltfFile(doc, *file, options);
-    if (!ShowFileResult(r, platform_)) return 0;
+    if (!ShowFileResult(r, platform_))
+        return 0;
     undo.Add(std::move(record));
     state_.modified = true;
-    if (doc.num_frames != framesBefore) notifier_.Post(Notification::FrameCountChanged);
+    if (doc.num_frames != framesBefore)
+        notifier_.Post(Notification::FrameCountChanged);
     if (doc.num_skins != skinsBefore) {
         notifier_.Post(Notification::SkinSizeChanged);
         notifier_.Post(Notification::ReloadSkin);
@@ -70,10 +73,12 @@ int GltfCommands::ExportGltfClick(const GltfExportOptions& options) {
         state_.fileName.empty() ? std::string()
                                 : std::filesystem::path(state_.fileName).stem().string() + ".glb";
     const auto file = platform_.ChooseSaveFile(GltfExportDialog(ExportFolder(), proposed));
-    if (!file) return 0;
+    if (!file)
+        return 0;
     state_.lastExportFolder = std::filesystem::path(*file).parent_path().string();
     std::filesystem::path target(*file);
-    if (!IsGltfFile(target)) target += ".glb";
+    if (!IsGltfFile(target))
+        target += ".glb";
     // The working vertices are what the user sees: the current frame gets them first.
     state_.document.StoreWorkingVerts(state_.currentFrame);
     return ShowFileResult(WriteGltfFile(state_.document, target, options), platform_) ? 1 : 0;

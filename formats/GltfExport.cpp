@@ -43,7 +43,8 @@ public:
         while (bytes_.size() % 4)
             bytes_.push_back(0);
         json view = {{"buffer", 0}, {"byteOffset", bytes_.size()}, {"byteLength", size}};
-        if (target) view["target"] = target;
+        if (target)
+            view["target"] = target;
         const auto* p = static_cast<const uint8_t*>(data);
         bytes_.insert(bytes_.end(), p, p + size);
         doc_["bufferViews"].push_back(std::move(view));
@@ -211,26 +212,32 @@ std::vector<FrameRange> AnimationRanges(const TCompleteModel& m) {
                      [](const FrameRange& a, const FrameRange& b) { return a.first < b.first; });
     const auto runName = [&m](int f) {
         std::string_view n = m.FrameName(f);
-        if (!n.empty()) n.remove_suffix(1);
-        if (!n.empty() && n.back() >= '0' && n.back() <= '9') n.remove_suffix(1);
+        if (!n.empty())
+            n.remove_suffix(1);
+        if (!n.empty() && n.back() >= '0' && n.back() <= '9')
+            n.remove_suffix(1);
         return Utf8Clean(n);
     };
     std::vector<FrameRange> out;
     int next = 0;
     for (const FrameRange& seq : seqs) {
-        if (seq.last < next) continue;
-        if (seq.first > next) out.push_back({next, seq.first - 1, runName(next)});
+        if (seq.last < next)
+            continue;
+        if (seq.first > next)
+            out.push_back({next, seq.first - 1, runName(next)});
         out.push_back({std::max(seq.first, next), seq.last, seq.name});
         next = seq.last + 1;
     }
-    if (next < m.num_frames) out.push_back({next, m.num_frames - 1, runName(next)});
+    if (next < m.num_frames)
+        out.push_back({next, m.num_frames - 1, runName(next)});
     return out;
 }
 
 void AddAnimations(const TCompleteModel& m, const GltfExportOptions& options, BufferBuilder& buf,
                    json& doc) {
     const int targets = m.num_frames;
-    if (targets <= 1) return;
+    if (targets <= 1)
+        return;
     const double fps = options.fps > 0 ? options.fps : 10;
     for (const FrameRange& range : AnimationRanges(m)) {
         std::vector<float> times, weights;
@@ -340,7 +347,8 @@ GltfEncoding EncodeGltf(const TCompleteModel& m, const GltfExportOptions& option
     std::vector<GltfFilePart> images;
     const bool transparent = options.transparent255 && m.ident != IdentIDPO;
     for (int s = 0; s < std::min(m.num_skins, MaxSkins); ++s) {
-        if (!SkinHasPixels(m, s)) continue;
+        if (!SkinHasPixels(m, s))
+            continue;
         std::vector<uint8_t> png =
             EncodeIndexedPng(m.skinwidth, m.skinheight, m.skinPixels[std::size_t(s)],
                              options.palette, transparent ? 255 : -1);
@@ -364,7 +372,8 @@ GltfEncoding EncodeGltf(const TCompleteModel& m, const GltfExportOptions& option
         doc["samplers"] = json::array({{{"magFilter", Nearest}, {"minFilter", Nearest}}});
         doc["textures"] = json::array({{{"sampler", 0}, {"source", 0}}});
         material["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
-        if (transparent) material["alphaMode"] = "MASK";
+        if (transparent)
+            material["alphaMode"] = "MASK";
     }
     doc["materials"] = json::array({material});
     primitive["material"] = 0;
@@ -377,7 +386,8 @@ GltfEncoding EncodeGltf(const TCompleteModel& m, const GltfExportOptions& option
     while (bin.size() % 4)
         bin.push_back(0);
     json buffer = {{"byteLength", bin.size()}};
-    if (!binary) buffer["uri"] = UriOf(baseName + ".bin");
+    if (!binary)
+        buffer["uri"] = UriOf(baseName + ".bin");
     doc["buffers"] = json::array({buffer});
 
     std::string text = doc.dump(binary ? -1 : 1);
@@ -415,7 +425,8 @@ FileResult WriteGltfFile(const TCompleteModel& model, const std::filesystem::pat
                    [](unsigned char c) { return char(std::tolower(c)); });
     const bool binary = ext == ".glb";
     GltfEncoding enc = EncodeGltf(model, options, binary, file.stem().string());
-    if (enc.parts.empty()) return FileResult::Failure(enc.error);
+    if (enc.parts.empty())
+        return FileResult::Failure(enc.error);
     // The buffer and images first, so that the main file never names parts not yet there.
     for (std::size_t i = enc.parts.size(); i-- > 0;) {
         const std::filesystem::path target = i == 0 ? file : file.parent_path() / enc.parts[i].name;

@@ -67,10 +67,12 @@ struct Trs {
 };
 
 Mat4 ToMatrix(const Trs& n) {
-    if (n.hasMatrix) return n.matrix;
+    if (n.hasMatrix)
+        return n.matrix;
     double x = n.r[0], y = n.r[1], z = n.r[2], w = n.r[3];
     const double len = std::sqrt(x * x + y * y + z * z + w * w);
-    if (len > 0) x /= len, y /= len, z /= len, w /= len;
+    if (len > 0)
+        x /= len, y /= len, z /= len, w /= len;
     Mat4 r;
     auto& m = r.m;
     m[0] = (1 - 2 * (y * y + z * z)) * n.s[0];
@@ -87,7 +89,8 @@ Mat4 ToMatrix(const Trs& n) {
 }
 
 void RequireFinite(double v) {
-    if (!std::isfinite(v)) throw BadFile("The file holds a number that is not finite.");
+    if (!std::isfinite(v))
+        throw BadFile("The file holds a number that is not finite.");
 }
 
 constexpr std::size_t MaxAccessorValues = std::size_t(1) << 24;
@@ -103,10 +106,13 @@ public:
             throw BadFile("An accessor the file names does not exist.");
         const tg::Accessor& a = g_.accessors[std::size_t(index)];
         const int components = Components(a.type);
-        if (components != wantComponents) throw BadFile("An accessor has the wrong type.");
-        if (a.sparse.isSparse) throw BadFile("Sparse accessors are not supported.");
+        if (components != wantComponents)
+            throw BadFile("An accessor has the wrong type.");
+        if (a.sparse.isSparse)
+            throw BadFile("Sparse accessors are not supported.");
         const std::size_t size = ComponentSize(a.componentType);
-        if (size == 0) throw BadFile("An accessor has an unknown component type.");
+        if (size == 0)
+            throw BadFile("An accessor has an unknown component type.");
         if (!integersOk && a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT && !a.normalized)
             throw BadFile("An accessor that must hold numbers with fractions holds integers.");
         const std::size_t elem = size * std::size_t(components);
@@ -115,7 +121,8 @@ public:
         if (a.count > MaxAccessorValues / std::size_t(components))
             throw BadFile("An accessor is larger than any model needs.");
         std::vector<double> out;
-        if (a.count == 0) return out;
+        if (a.count == 0)
+            return out;
         if (a.bufferView < 0) {
             out.assign(a.count * std::size_t(components), 0.0);
             return out;
@@ -129,7 +136,8 @@ public:
         if (v.byteOffset > data.size() || v.byteLength > data.size() - v.byteOffset)
             throw BadFile("A buffer view reaches past the end of its buffer.");
         const std::size_t stride = v.byteStride ? v.byteStride : elem;
-        if (stride < elem) throw BadFile("A buffer view's stride is smaller than its elements.");
+        if (stride < elem)
+            throw BadFile("A buffer view's stride is smaller than its elements.");
         if (a.byteOffset > v.byteLength || (a.count - 1) > (v.byteLength - a.byteOffset) / stride ||
             (a.count - 1) * stride + elem > v.byteLength - a.byteOffset)
             throw BadFile("An accessor reaches past the end of its buffer view.");
@@ -267,7 +275,8 @@ public:
         for (std::size_t n = 0; n < g_.nodes.size(); ++n) {
             int p = parent_[n];
             for (std::size_t steps = 0; p != -1; ++steps, p = parent_[std::size_t(p)])
-                if (steps > g_.nodes.size()) throw BadFile("The node hierarchy is not a tree.");
+                if (steps > g_.nodes.size())
+                    throw BadFile("The node hierarchy is not a tree.");
         }
         std::vector<int> roots;
         if (!g_.scenes.empty()) {
@@ -277,7 +286,8 @@ public:
             roots = g_.scenes[std::size_t(s)].nodes;
         } else {
             for (std::size_t n = 0; n < g_.nodes.size(); ++n)
-                if (parent_[n] == -1) roots.push_back(int(n));
+                if (parent_[n] == -1)
+                    roots.push_back(int(n));
         }
         std::vector<int> stack;
         for (int r : roots) {
@@ -289,10 +299,12 @@ public:
         while (!stack.empty()) {
             const int n = stack.back();
             stack.pop_back();
-            if (inScene_[std::size_t(n)]) continue;
+            if (inScene_[std::size_t(n)])
+                continue;
             inScene_[std::size_t(n)] = true;
             const tg::Node& node = g_.nodes[std::size_t(n)];
-            if (node.mesh >= 0) AddMesh(n, node.mesh);
+            if (node.mesh >= 0)
+                AddMesh(n, node.mesh);
             for (int c : node.children)
                 stack.push_back(c);
         }
@@ -318,12 +330,15 @@ public:
                     length = std::max(length, t);
                 any = any || !times.empty();
             }
-            if (!any) continue;
+            if (!any)
+                continue;
             // Key times are 32-bit floats: a key meant to fall on a sample may sit just before it.
             const double count = std::floor(length * fps + 1e-3) + 1;
-            if (count + double(plan.size()) > MaxFrames) throw LimitFrames{};
+            if (count + double(plan.size()) > MaxFrames)
+                throw LimitFrames{};
             std::string name = g_.animations[a].name;
-            if (name.empty()) name = "anim" + std::to_string(a + 1);
+            if (name.empty())
+                name = "anim" + std::to_string(a + 1);
             const int n = int(count);
             const int digits = std::max(2, int(std::to_string(n).size()));
             for (int k = 0; k < n; ++k) {
@@ -332,7 +347,8 @@ public:
                 plan.push_back({int(a), k / fps, -1, FrameName(name, index)});
             }
         }
-        if (!plan.empty()) return plan;
+        if (!plan.empty())
+            return plan;
         std::size_t targets = 0;
         const tg::Value* names = nullptr;
         for (const Primitive& p : prims) {
@@ -342,13 +358,15 @@ public:
                 mesh.extras.Get("targetNames").IsArray())
                 names = &mesh.extras.Get("targetNames");
         }
-        if (targets + 1 > std::size_t(MaxFrames)) throw LimitFrames{};
+        if (targets + 1 > std::size_t(MaxFrames))
+            throw LimitFrames{};
         // A single pose is named after its mesh, as general tools name their objects.
         std::string restName = fileStem;
         if (targets == 0 && !prims.empty()) {
             const std::string& meshName =
                 g_.meshes[std::size_t(g_.nodes[std::size_t(prims.front().node)].mesh)].name;
-            if (!meshName.empty()) restName = meshName;
+            if (!meshName.empty())
+                restName = meshName;
         }
         plan.push_back({-1, 0, -1, FrameName(restName, "")});
         for (std::size_t t = 0; t < targets; ++t) {
@@ -363,7 +381,8 @@ public:
     // Positions of every primitive's vertices (in order) at one frame, in Quake axes.
     void Evaluate(const FramePlan& frame, std::vector<Vec3d>& out) {
         Pose pose = RestPose();
-        if (frame.animation >= 0) Animate(frame.animation, frame.time, pose);
+        if (frame.animation >= 0)
+            Animate(frame.animation, frame.time, pose);
         WorldMatrices(pose);
         out.clear();
         for (const Primitive& p : prims) {
@@ -380,7 +399,8 @@ public:
             }
             std::vector<Mat4> joints;
             const bool skinned = node.skin >= 0 && !p.joints.empty();
-            if (skinned) joints = JointMatrices(node.skin, pose);
+            if (skinned)
+                joints = JointMatrices(node.skin, pose);
             const Mat4& world = pose.world[std::size_t(p.node)];
             for (std::size_t v = 0; v < p.base.size(); ++v) {
                 Vec3d q = p.base[v];
@@ -396,7 +416,8 @@ public:
                     double total = 0;
                     for (int k = 0; k < 4; ++k) {
                         const double wk = p.weights[v][std::size_t(k)];
-                        if (wk == 0) continue;
+                        if (wk == 0)
+                            continue;
                         const auto j = std::size_t(p.joints[v][std::size_t(k)]);
                         if (j >= joints.size())
                             throw BadFile("A vertex names a joint its skin does not have.");
@@ -404,7 +425,8 @@ public:
                         sum.x += wk * s.x, sum.y += wk * s.y, sum.z += wk * s.z;
                         total += wk;
                     }
-                    if (total > 0) r = {sum.x / total, sum.y / total, sum.z / total};
+                    if (total > 0)
+                        r = {sum.x / total, sum.y / total, sum.z / total};
                 }
                 // The model keeps 32-bit floats: a value past their range is as bad as none.
                 RequireFinite(float(r.x)), RequireFinite(float(r.y)), RequireFinite(float(r.z));
@@ -427,9 +449,11 @@ public:
                 continue;
             const int t =
                 g_.materials[std::size_t(p.material)].pbrMetallicRoughness.baseColorTexture.index;
-            if (t < 0 || std::size_t(t) >= g_.textures.size()) continue;
+            if (t < 0 || std::size_t(t) >= g_.textures.size())
+                continue;
             const int src = g_.textures[std::size_t(t)].source;
-            if (src < 0 || std::size_t(src) >= g_.images.size()) continue;
+            if (src < 0 || std::size_t(src) >= g_.images.size())
+                continue;
             const tg::Image& img = g_.images[std::size_t(src)];
             if (img.width > 0 && img.height > 0 && (img.bits == 8 || img.bits == 16) &&
                 img.component >= 1 && img.component <= 4 &&
@@ -443,13 +467,17 @@ public:
     // The skin size a material of the file records (its extras), if any.
     bool RecordedSkinSize(int& w, int& h) const {
         for (const Primitive& p : prims) {
-            if (p.material < 0 || std::size_t(p.material) >= g_.materials.size()) continue;
+            if (p.material < 0 || std::size_t(p.material) >= g_.materials.size())
+                continue;
             const tg::Value& extras = g_.materials[std::size_t(p.material)].extras;
-            if (!extras.Has("skinWidth") || !extras.Has("skinHeight")) continue;
+            if (!extras.Has("skinWidth") || !extras.Has("skinHeight"))
+                continue;
             const tg::Value &vw = extras.Get("skinWidth"), &vh = extras.Get("skinHeight");
-            if (!vw.IsInt() || !vh.IsInt()) continue;
+            if (!vw.IsInt() || !vh.IsInt())
+                continue;
             w = vw.Get<int>(), h = vh.Get<int>();
-            if (w > 0 && h > 0 && w <= MaxSkinSize && h <= MaxSkinSize) return true;
+            if (w > 0 && h > 0 && w <= MaxSkinSize && h <= MaxSkinSize)
+                return true;
         }
         return false;
     }
@@ -469,9 +497,11 @@ public:
 private:
     static std::string FrameName(std::string name, const std::string& index) {
         for (char& c : name)
-            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '_';
+            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+                c = '_';
         const std::size_t room = 15 - index.size();
-        if (name.size() > room) name.resize(room);
+        if (name.size() > room)
+            name.resize(room);
         return name + index;
     }
 
@@ -497,10 +527,12 @@ private:
             p.node = nodeIndex;
             p.material = src.material;
             const int position = Attribute(src.attributes, "POSITION");
-            if (position < 0) throw BadFile("A mesh primitive has no positions.");
+            if (position < 0)
+                throw BadFile("A mesh primitive has no positions.");
             p.base = ToVec3(reader_.Read(position, 3, false));
             const std::size_t n = p.base.size();
-            if (n > std::size_t(MaxVertices)) throw LimitVertices{};
+            if (n > std::size_t(MaxVertices))
+                throw LimitVertices{};
             if (const int uv = Attribute(src.attributes, "TEXCOORD_0"); uv >= 0) {
                 p.uv = reader_.Read(uv, 2, false);
                 if (p.uv.size() != n * 2)
@@ -551,10 +583,12 @@ private:
                         p.tris.push_back({idx[i + 1], idx[i], idx[i + 2]});
                 }
             }
-            if (p.tris.size() > std::size_t(MaxTriangles)) throw LimitTriangles{};
+            if (p.tris.size() > std::size_t(MaxTriangles))
+                throw LimitTriangles{};
             prims.push_back(std::move(p));
         }
-        if (skippedLines_ && notes.empty()) notes.push_back("Points and lines are not imported.");
+        if (skippedLines_ && notes.empty())
+            notes.push_back("Points and lines are not imported.");
     }
 
     Pose RestPose() const {
@@ -569,9 +603,12 @@ private:
                 for (std::size_t i = 0; i < 16; ++i)
                     t.matrix.m[i] = node.matrix[i];
             }
-            if (node.translation.size() == 3) std::copy_n(node.translation.begin(), 3, t.t.begin());
-            if (node.rotation.size() == 4) std::copy_n(node.rotation.begin(), 4, t.r.begin());
-            if (node.scale.size() == 3) std::copy_n(node.scale.begin(), 3, t.s.begin());
+            if (node.translation.size() == 3)
+                std::copy_n(node.translation.begin(), 3, t.t.begin());
+            if (node.rotation.size() == 4)
+                std::copy_n(node.rotation.begin(), 4, t.r.begin());
+            if (node.scale.size() == 3)
+                std::copy_n(node.scale.begin(), 3, t.s.begin());
         }
         return pose;
     }
@@ -648,13 +685,15 @@ private:
     const std::vector<double>& CachedFlat(int accessor, int comps) {
         const auto key = std::pair<int, int>(accessor, comps);
         auto it = cache_.find(key);
-        if (it == cache_.end()) it = cache_.emplace(key, reader_.Read(accessor, comps, true)).first;
+        if (it == cache_.end())
+            it = cache_.emplace(key, reader_.Read(accessor, comps, true)).first;
         return it->second;
     }
 
     void Animate(int a, double time, Pose& pose) {
         for (const tg::AnimationChannel& ch : g_.animations[std::size_t(a)].channels) {
-            if (ch.target_node < 0 || std::size_t(ch.target_node) >= g_.nodes.size()) continue;
+            if (ch.target_node < 0 || std::size_t(ch.target_node) >= g_.nodes.size())
+                continue;
             const tg::AnimationSampler& s = Sampler(a, ch);
             Trs& t = pose.local[std::size_t(ch.target_node)];
             if (ch.target_path == "translation") {
@@ -671,11 +710,13 @@ private:
                 std::copy_n(v.begin(), 3, t.s.begin());
             } else if (ch.target_path == "weights") {
                 const tg::Node& node = g_.nodes[std::size_t(ch.target_node)];
-                if (node.mesh < 0 || std::size_t(node.mesh) >= g_.meshes.size()) continue;
+                if (node.mesh < 0 || std::size_t(node.mesh) >= g_.meshes.size())
+                    continue;
                 std::size_t targets = 0;
                 for (const tg::Primitive& p : g_.meshes[std::size_t(node.mesh)].primitives)
                     targets = std::max(targets, p.targets.size());
-                if (targets == 0) continue;
+                if (targets == 0)
+                    continue;
                 // The weights track holds one value per target per key, read as scalars.
                 const std::vector<double>& in = Cached(s.input, 1);
                 const std::vector<double>& flat = CachedFlat(s.output, 1);
@@ -753,27 +794,28 @@ bool FileExistsInFolder(const std::string& file, void* user) {
     return access->Allowed(file) && std::filesystem::is_regular_file(file, ec);
 }
 
-std::string ExpandNothing(const std::string& file, void*) {
-    return file;
-}
+std::string ExpandNothing(const std::string& file, void*) { return file; }
 
 bool ReadFileInFolder(std::vector<unsigned char>* out, std::string* err, const std::string& file,
                       void* user) {
     auto* access = static_cast<FolderAccess*>(user);
     if (!access->Allowed(file)) {
-        if (err) *err += "Refused to read a file outside the model's folder.\n";
+        if (err)
+            *err += "Refused to read a file outside the model's folder.\n";
         return false;
     }
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(file, ec);
     if (ec || size > MaxGltfBytes - std::min(MaxGltfBytes, access->bytesRead)) {
-        if (err) *err += "The model's files are larger than 256 MiB.\n";
+        if (err)
+            *err += "The model's files are larger than 256 MiB.\n";
         access->refused = file;
         return false;
     }
     std::ifstream in(file, std::ios::binary);
     out->resize(std::size_t(size));
-    if (!in || !in.read(reinterpret_cast<char*>(out->data()), std::streamsize(size))) return false;
+    if (!in || !in.read(reinterpret_cast<char*>(out->data()), std::streamsize(size)))
+        return false;
     access->bytesRead += size;
     return true;
 }
@@ -792,7 +834,8 @@ bool ImageSize(const unsigned char* p, std::size_t n, int& w, int& h) {
     if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8) {
         std::size_t i = 2;
         while (i + 9 < n) {
-            if (p[i] != 0xFF) return false;
+            if (p[i] != 0xFF)
+                return false;
             const int marker = p[i + 1];
             const std::size_t len = std::size_t(p[i + 2]) << 8 | p[i + 3];
             if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
@@ -825,7 +868,8 @@ uint8_t NearestInPalette(const std::array<uint8_t, 768>& pal, int r, int g, int 
         const int64_t dr = r - pal[std::size_t(3 * i)], dg = g - pal[std::size_t(3 * i + 1)],
                       db = b - pal[std::size_t(3 * i + 2)];
         const int64_t d = dr * dr + dg * dg + db * db;
-        if (d < best) best = d, result = i;
+        if (d < best)
+            best = d, result = i;
     }
     return uint8_t(result);
 }
@@ -885,7 +929,8 @@ FileResult ImportGltf(TCompleteModel& model, std::span<const uint8_t> bytes,
     if (!folder.empty()) {
         std::error_code ec;
         access.folder = std::filesystem::weakly_canonical(folder, ec);
-        if (ec) access.folder.clear();
+        if (ec)
+            access.folder.clear();
     }
     tg::TinyGLTF loader;
     loader.SetFsCallbacks(
@@ -921,9 +966,12 @@ FileResult ImportGltf(TCompleteModel& model, std::span<const uint8_t> bytes,
         std::size_t vertexCount = 0, triCount = 0;
         for (const Primitive& p : imp.prims)
             vertexCount += p.base.size(), triCount += p.tris.size();
-        if (triCount == 0) return FileResult::Failure("The glTF file holds no triangles: " + name);
-        if (vertexCount > std::size_t(MaxVertices)) return limit(ModelLimit::Vertices);
-        if (triCount > std::size_t(MaxTriangles)) return limit(ModelLimit::Triangles);
+        if (triCount == 0)
+            return FileResult::Failure("The glTF file holds no triangles: " + name);
+        if (vertexCount > std::size_t(MaxVertices))
+            return limit(ModelLimit::Vertices);
+        if (triCount > std::size_t(MaxTriangles))
+            return limit(ModelLimit::Triangles);
         const auto plan = imp.PlanFrames(std::filesystem::path(name).stem().string());
 
         // Every frame's positions, then the vertices that stay together in all of them welded.
@@ -946,7 +994,8 @@ FileResult ImportGltf(TCompleteModel& model, std::span<const uint8_t> bytes,
                     bool same = true;
                     for (std::size_t f = 1; f < frames.size() && same; ++f)
                         same = asFloat(frames[f][v]) == asFloat(frames[f][other]);
-                    if (same) found = it->second;
+                    if (same)
+                        found = it->second;
                 }
                 if (found < 0) {
                     found = int(kept.size());
@@ -1014,11 +1063,14 @@ FileResult ImportGltf(TCompleteModel& model, std::span<const uint8_t> bytes,
         const int newFrames = int(plan.size());
         const int totalFrames = std::max(oldFrames, newFrames);
         if (empty) {
-            if (kept.size() > std::size_t(MaxVertices)) return limit(ModelLimit::Vertices);
+            if (kept.size() > std::size_t(MaxVertices))
+                return limit(ModelLimit::Vertices);
             if (skinVerts.size() > std::size_t(MaxSkinVertices))
                 return limit(ModelLimit::SkinVertices);
-            if (tris.size() > std::size_t(MaxTriangles)) return limit(ModelLimit::Triangles);
-            if (newFrames > MaxFrames) return limit(ModelLimit::Frames);
+            if (tris.size() > std::size_t(MaxTriangles))
+                return limit(ModelLimit::Triangles);
+            if (newFrames > MaxFrames)
+                return limit(ModelLimit::Frames);
         } else if (auto which =
                        ExceededLimit(model, int64_t(kept.size()), int64_t(skinVerts.size()),
                                      int64_t(tris.size()), totalFrames - oldFrames)) {
@@ -1046,7 +1098,8 @@ FileResult ImportGltf(TCompleteModel& model, std::span<const uint8_t> bytes,
             model.skinVerts = std::move(skinVerts);
             model.skinNames[0].fill('\0');
             model.skinPalettes[0] = options.palette;
-            if (texture) model.skinPixels[0] = Quantise(*texture, skinW, skinH, options);
+            if (texture)
+                model.skinPixels[0] = Quantise(*texture, skinW, skinH, options);
             for (int f = 0; f < newFrames; ++f) {
                 SetFixedName(model.frames[std::size_t(f)].name, plan[std::size_t(f)].name);
                 auto& verts = model.frameVerts[std::size_t(f)];

@@ -95,7 +95,8 @@ const std::string& ImportCommands::ExportFolder() const {
 
 std::vector<std::string> ImportCommands::ChooseImportFiles() {
     std::vector<std::string> files = platform_.ChooseOpenFiles(ImportDialog(ExportFolder()));
-    if (!files.empty()) state_.lastExportFolder = FolderOf(files.front());
+    if (!files.empty())
+        state_.lastExportFolder = FolderOf(files.front());
     return files;
 }
 
@@ -104,7 +105,8 @@ void ImportCommands::AfterImport(bool framesAdded) {
     state_.modified = true;
     doc.UpdateNormals();
     doc.BuildSequences();
-    if (framesAdded) Post(Notification::FrameCountChanged);
+    if (framesAdded)
+        Post(Notification::FrameCountChanged);
     Post(Notification::AnimationsChanged);
     Post(Notification::RefreshFrameLabels);
     Post(Notification::SelectionChanged);
@@ -115,7 +117,8 @@ void ImportCommands::AfterImport(bool framesAdded) {
 
 int ImportCommands::ImportAppendVertsClick() {
     const std::vector<std::string> files = ChooseImportFiles();
-    if (files.empty()) return 0;
+    if (files.empty())
+        return 0;
     TCompleteModel& doc = state_.document;
     // Unsaved edits of the working vertices would be lost when they are taken from the frame.
     doc.StoreWorkingVerts(state_.currentFrame);
@@ -126,8 +129,10 @@ int ImportCommands::ImportAppendVertsClick() {
     options.currentFrame = state_.currentFrame;
     // Only the first file is used.
     const ImportResult r = ImportMeshFile(doc, files.front(), options);
-    if (r.status == ImportResult::Status::Limit) platform_.ShowMessage(ModelLimitTitle, r.error);
-    if (!r.ok()) return 0;
+    if (r.status == ImportResult::Status::Limit)
+        platform_.ShowMessage(ModelLimitTitle, r.error);
+    if (!r.ok())
+        return 0;
     undo_.Add(std::move(record));
     AfterImport(doc.num_frames != framesBefore);
     return 1;
@@ -135,7 +140,8 @@ int ImportCommands::ImportAppendVertsClick() {
 
 int ImportCommands::ImportAppendFramesClick() {
     const std::vector<std::string> files = ChooseImportFiles();
-    if (files.empty()) return 0;
+    if (files.empty())
+        return 0;
     TCompleteModel& doc = state_.document;
     doc.StoreWorkingVerts(state_.currentFrame);
     auto record = Snapshot("Import", doc);
@@ -158,12 +164,15 @@ int ImportCommands::ImportAppendFramesClick() {
                 limit = r.error;
                 break;
             }
-            if (r.ok()) ++added;
+            if (r.ok())
+                ++added;
         }
     }
     platform_.SetBusy(false);
-    if (limit) platform_.ShowMessage(ModelLimitTitle, *limit);
-    if (added == 0) return 0;
+    if (limit)
+        platform_.ShowMessage(ModelLimitTitle, *limit);
+    if (added == 0)
+        return 0;
     undo_.Add(std::move(record));
     AfterImport(true);
     return 1;
@@ -171,7 +180,8 @@ int ImportCommands::ImportAppendFramesClick() {
 
 int ImportCommands::FrameNamesfromTextClick() {
     const auto file = platform_.ChooseOpenFile(ImportFrameNamesDlg(ExportFolder()));
-    if (!file) return 0;
+    if (!file)
+        return 0;
     std::vector<uint8_t> text;
     ImportResult failure;
     std::error_code ec;
@@ -183,7 +193,8 @@ int ImportCommands::FrameNamesfromTextClick() {
     }
     TCompleteModel& doc = state_.document;
     const std::vector<std::string> names = ParseFrameNames(text, doc.num_frames);
-    if (names.empty()) return 0;
+    if (names.empty())
+        return 0;
     auto record = Snapshot("Frame Names", doc);
     ApplyFrameNames(doc, names);
     undo_.Add(std::move(record));
@@ -198,7 +209,8 @@ int ImportCommands::FrameNamesfromTextClick() {
 int ImportCommands::GenerateHeaderFileClick() {
     FileChooser dlg = GenerateHeaderDlg(state_.basePath);
     const auto file = platform_.ChooseSaveFile(dlg);
-    if (!file) return 0;
+    if (!file)
+        return 0;
     const FileResult r = WriteHeaderFile(state_.document, *file);
     if (!r.ok) {
         platform_.ShowError(r.error);
@@ -211,14 +223,16 @@ int ImportCommands::ExportFrame(bool threeDs) {
     TCompleteModel& doc = state_.document;
     doc.StoreWorkingVerts(state_.currentFrame);
     const int frame = state_.currentFrame;
-    if (frame < 0 || frame >= doc.num_frames) return 0;
+    if (frame < 0 || frame >= doc.num_frames)
+        return 0;
     const std::string ext = threeDs ? ".3DS" : ".ASC";
     const std::vector<std::string> names = FrameFileNames(doc);
     const std::string proposed =
         std::size_t(frame) < names.size() ? names[std::size_t(frame)] + ext : std::string();
     const auto file = platform_.ChooseSaveFile(threeDs ? ExportDlg3DS(state_.basePath, proposed)
                                                        : ASCExportDlg(state_.basePath, proposed));
-    if (!file) return 0;
+    if (!file)
+        return 0;
     state_.lastExportFolder = FolderOf(*file);
     const FileResult r = WriteMeshFrame(doc, *file, frame);
     if (!r.ok) {
@@ -230,10 +244,12 @@ int ImportCommands::ExportFrame(bool threeDs) {
 
 int ImportCommands::ExportModel(bool threeDs, const ExportNamingChooser& chooseNaming) {
     const std::optional<ExportNaming> naming = chooseNaming ? chooseNaming() : std::nullopt;
-    if (!naming) return 0;
+    if (!naming)
+        return 0;
     const auto file = platform_.ChooseSaveFile(threeDs ? ExportDlg3DS(ExportFolder(), "")
                                                        : ASCExportDlg(ExportFolder(), ""));
-    if (!file) return 0;
+    if (!file)
+        return 0;
     state_.lastExportFolder = FolderOf(*file);
     TCompleteModel& doc = state_.document;
     doc.StoreWorkingVerts(state_.currentFrame);
@@ -262,12 +278,8 @@ int ImportCommands::ExportModel(bool threeDs, const ExportNamingChooser& chooseN
     return 1;
 }
 
-int ImportCommands::ExportFrametoASCClick() {
-    return ExportFrame(false);
-}
-int ImportCommands::ExportFrameto3DSClick() {
-    return ExportFrame(true);
-}
+int ImportCommands::ExportFrametoASCClick() { return ExportFrame(false); }
+int ImportCommands::ExportFrameto3DSClick() { return ExportFrame(true); }
 int ImportCommands::ExportModeltoASCClick(const ExportNamingChooser& chooseNaming) {
     return ExportModel(false, chooseNaming);
 }
@@ -277,11 +289,13 @@ int ImportCommands::ExportModelto3DSClick(const ExportNamingChooser& chooseNamin
 
 int ImportCommands::SkinMeshFromAscClick(UndoList& skinUndo) {
     const auto file = platform_.ChooseOpenFile(SkinMeshImportDlg(state_.basePath));
-    if (!file) return 0;
+    if (!file)
+        return 0;
     std::string ext = std::filesystem::path(*file).extension().string();
     for (char& c : ext)
         c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (ext != ".ASC") return 0;
+    if (ext != ".ASC")
+        return 0;
     TCompleteModel& doc = state_.document;
     auto record = std::make_unique<SkinVertsUndoNode>();
     record->Init("Import Skin Mesh", &doc);
@@ -303,7 +317,8 @@ int ImportCommands::SkinMeshFromAscClick(UndoList& skinUndo) {
 
 int ImportCommands::SkinMeshToAscClick() {
     const auto file = platform_.ChooseSaveFile(SkinMeshExportDlg(state_.basePath));
-    if (!file) return 0;
+    if (!file)
+        return 0;
     const FileResult r = WriteAscSkinMesh(state_.document, *file);
     if (!r.ok) {
         platform_.ShowError(r.error);

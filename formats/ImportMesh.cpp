@@ -13,7 +13,8 @@ bool IndicesInside(const ImportMesh& mesh) {
     const auto n = int64_t(mesh.verts.size());
     for (const ModelTriangle& t : mesh.tris)
         for (int16_t v : t.vert)
-            if (v < 0 || v >= n) return false;
+            if (v < 0 || v >= n)
+                return false;
     return true;
 }
 
@@ -62,7 +63,8 @@ ImportResult AppendMeshFrame(TCompleteModel& model, const ImportMesh& mesh,
     if (int64_t(mesh.verts.size()) != model.num_xyz || int64_t(mesh.tris.size()) != model.num_tris)
         return ImportResult::Fail(ImportResult::Status::Mismatch,
                                   "The file's vertex or triangle count differs from the model's.");
-    if (auto limit = ExceededLimit(model, 0, 0, 0, 1)) return ImportResult::LimitPassed(*limit);
+    if (auto limit = ExceededLimit(model, 0, 0, 0, 1))
+        return ImportResult::LimitPassed(*limit);
     const auto f = std::size_t(std::max(model.num_frames, 0));
     model.frameVerts[f] = mesh.verts;
     model.frames.resize(f);
@@ -76,15 +78,18 @@ ImportResult AppendMeshFrame(TCompleteModel& model, const ImportMesh& mesh,
 
 ImportResult ApplyImportMesh(TCompleteModel& model, const ImportMesh& mesh,
                              const ImportOptions& options, const std::filesystem::path& file) {
-    if (options.mode == ImportAppendFrame) return AppendMeshFrame(model, mesh, file);
+    if (options.mode == ImportAppendFrame)
+        return AppendMeshFrame(model, mesh, file);
     return AppendMeshVerts(model, mesh, options.currentFrame);
 }
 
 std::string FrameNameFromFile(const std::filesystem::path& file) {
     std::string name = file.stem().string();
-    if (name.size() > 15) name.resize(15);
+    if (name.size() > 15)
+        name.resize(15);
     for (char& c : name)
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '_';
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            c = '_';
     return name;
 }
 
@@ -113,7 +118,8 @@ bool ReadImportFile(const std::filesystem::path& file, std::vector<uint8_t>& byt
 namespace velmora {
 
 FileResult SaveMeshFile(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-    if (WriteFileReplacing(file, bytes)) return FileResult::Success();
+    if (WriteFileReplacing(file, bytes))
+        return FileResult::Success();
     return FileResult::Failure("Could not write file: " + file.string());
 }
 

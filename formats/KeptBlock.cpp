@@ -18,7 +18,8 @@ uint64_t U64(quake::ByteReader& r) {
 // A count of records of `bytes` each that the rest of the block can hold.
 std::size_t Count(quake::ByteReader& r, std::size_t bytes) {
     const uint32_t n = r.U32();
-    if (uint64_t(n) * bytes > r.Remaining()) throw quake::Truncated{};
+    if (uint64_t(n) * bytes > r.Remaining())
+        throw quake::Truncated{};
     return n;
 }
 
@@ -47,7 +48,8 @@ std::vector<KeptGroup> GetGroups(quake::ByteReader& r) {
 } // namespace
 
 std::vector<uint8_t> EncodeKeptBlock(const TKeptFields& k) {
-    if (k.Empty()) return {};
+    if (k.Empty())
+        return {};
     quake::ByteWriter w;
     w.I32(k.ident);
     U64(w, k.topology);

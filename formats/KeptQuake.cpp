@@ -23,15 +23,12 @@ void KeepPrints(TCompleteModel& m) {
     }
 }
 
-void Bounds(quake::ByteReader& r, std::array<uint8_t, 8>& b) {
-    r.Bytes(b.data(), 8);
-}
+void Bounds(quake::ByteReader& r, std::array<uint8_t, 8>& b) { r.Bytes(b.data(), 8); }
 
 } // namespace
 
 void KeepMd2Fields(const uint8_t* data, std::size_t size,
-                   const std::function<const uint8_t*(int frame)>& frameBytes,
-                   TCompleteModel& m) {
+                   const std::function<const uint8_t*(int frame)>& frameBytes, TCompleteModel& m) {
     TKeptFields& k = m.keptFields;
     k.Clear();
     KeepPrints(m);
@@ -171,9 +168,11 @@ std::vector<uint8_t> KeptNormalFrames(const TCompleteModel& m) {
 }
 
 bool KeptPositionsHold(const TCompleteModel& m) {
-    if (m.keptFields.Empty() || m.num_frames == 0) return false;
+    if (m.keptFields.Empty() || m.num_frames == 0)
+        return false;
     for (int f = 0; f < m.num_frames; ++f)
-        if (!KeptFrameHolds(m, f)) return false;
+        if (!KeptFrameHolds(m, f))
+            return false;
     return true;
 }
 
@@ -183,7 +182,8 @@ bool KeptMappingHolds(const TCompleteModel& m) {
 
 bool KeptFrameOrderHolds(const TCompleteModel& m) {
     const TKeptFields& k = m.keptFields;
-    if (k.Empty() || k.frames.size() != std::size_t(m.num_frames)) return false;
+    if (k.Empty() || k.frames.size() != std::size_t(m.num_frames))
+        return false;
     for (int f = 0; f < m.num_frames; ++f) {
         const KeptFrame& kf = k.frames[std::size_t(f)];
         if (std::memcmp(kf.name.data(), m.frames[std::size_t(f)].name, 16) != 0 &&
@@ -197,7 +197,8 @@ namespace {
 int64_t Members(const std::vector<KeptGroup>& groups) {
     int64_t n = 0;
     for (const KeptGroup& g : groups) {
-        if (g.count < 0 || g.intervals.size() != std::size_t(g.count)) return -1;
+        if (g.count < 0 || g.intervals.size() != std::size_t(g.count))
+            return -1;
         n += std::max(g.count, 1);
     }
     return n;
@@ -224,7 +225,8 @@ std::string Number(double v) {
 
 std::string GroupLine(const char* what, std::size_t index, int first, const KeptGroup& g) {
     std::string line = std::string("  ") + what + " entry " + std::to_string(index + 1) + ": ";
-    if (g.count == 0) return line + "single, " + what + " " + std::to_string(first + 1);
+    if (g.count == 0)
+        return line + "single, " + what + " " + std::to_string(first + 1);
     line += "group of " + std::to_string(g.count) + " (" + what + "s " + std::to_string(first + 1) +
             "-" + std::to_string(first + g.count) + "), intervals";
     for (float t : g.intervals)
@@ -240,14 +242,17 @@ std::string MdlFlagNames(int32_t flags) {
                                         "orange trail", "purple trail"};
     std::string out;
     for (int bit = 0; bit < 8; ++bit)
-        if (flags & (1 << bit)) out += (out.empty() ? "" : ", ") + std::string(names[bit]);
-    if (flags & ~0xFF) out += (out.empty() ? "" : ", ") + std::string("other bits");
+        if (flags & (1 << bit))
+            out += (out.empty() ? "" : ", ") + std::string(names[bit]);
+    if (flags & ~0xFF)
+        out += (out.empty() ? "" : ", ") + std::string("other bits");
     return out.empty() ? "none" : out;
 }
 
 std::vector<std::string> KeptMdlLines(const TCompleteModel& m) {
     const TKeptFields& k = m.keptFields;
-    if (k.ident != IdentIDPO) return {};
+    if (k.ident != IdentIDPO)
+        return {};
     std::vector<std::string> lines = {
         " ",
         "MDL Flags: " + std::to_string(k.flags) + " (" + MdlFlagNames(k.flags) + ")",

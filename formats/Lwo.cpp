@@ -6,9 +6,7 @@ namespace velmora {
 
 namespace {
 
-uint16_t U16(std::span<const uint8_t> b, std::size_t p) {
-    return uint16_t((b[p] << 8) | b[p + 1]);
-}
+uint16_t U16(std::span<const uint8_t> b, std::size_t p) { return uint16_t((b[p] << 8) | b[p + 1]); }
 uint32_t U32(std::span<const uint8_t> b, std::size_t p) {
     return (uint32_t(b[p]) << 24) | (uint32_t(b[p + 1]) << 16) | (uint32_t(b[p + 2]) << 8) |
            uint32_t(b[p + 3]);
@@ -79,7 +77,8 @@ bool ReadPolygons(std::span<const uint8_t> b, std::size_t p, std::size_t end,
 LwoParse ParseLwo(std::span<const uint8_t> bytes) {
     if (bytes.size() < 12 || !IdIs(bytes, 0, "FORM") || !IdIs(bytes, 8, "LWOB"))
         return Fail("Not a LightWave object file.");
-    if (bytes.size() > MaxImportFileBytes) return Fail("The file is larger than 64 MiB.");
+    if (bytes.size() > MaxImportFileBytes)
+        return Fail("The file is larger than 64 MiB.");
     const std::size_t end = std::min<uint64_t>(8 + uint64_t(U32(bytes, 4)), bytes.size());
     std::vector<Vector3> points;
     std::vector<RawTriangle> tris;
@@ -87,7 +86,8 @@ LwoParse ParseLwo(std::span<const uint8_t> bytes) {
     while (end >= 8 && p <= end - 8) {
         const std::size_t size = U32(bytes, p + 4);
         const std::size_t data = p + 8;
-        if (size > end - data) return Fail("A chunk of the LightWave file does not fit in it.");
+        if (size > end - data)
+            return Fail("A chunk of the LightWave file does not fit in it.");
         if (IdIs(bytes, p, "PNTS")) {
             if (points.size() + size / 12 > std::size_t(MaxVertices))
                 return Fail(ModelLimitMessage(ModelLimit::Vertices));
@@ -95,7 +95,8 @@ LwoParse ParseLwo(std::span<const uint8_t> bytes) {
                 points.push_back({F32(bytes, q), F32(bytes, q + 4), F32(bytes, q + 8)});
         } else if (IdIs(bytes, p, "POLS")) {
             std::string error;
-            if (!ReadPolygons(bytes, data, data + size, tris, error)) return Fail(error);
+            if (!ReadPolygons(bytes, data, data + size, tris, error))
+                return Fail(error);
         }
         // Odd-sized chunks are followed by a pad byte.
         p = data + size + (size & 1);
@@ -134,7 +135,8 @@ ImportResult ReadLwo(TCompleteModel& model, std::span<const uint8_t> bytes,
         if (n != model.num_xyz)
             return ImportResult::Fail(ImportResult::Status::Mismatch,
                                       "Numver of Vertices different in File");
-        if (auto limit = ExceededLimit(model, 0, 0, 0, 1)) return ImportResult::LimitPassed(*limit);
+        if (auto limit = ExceededLimit(model, 0, 0, 0, 1))
+            return ImportResult::LimitPassed(*limit);
         const auto f = std::size_t(std::max(model.num_frames, 0));
         std::vector<ModelVertex> verts =
             f > 0 ? model.frameVerts[f - 1] : std::vector<ModelVertex>(std::size_t(n));
@@ -189,7 +191,8 @@ ImportResult ReadLwo(TCompleteModel& model, const std::filesystem::path& file,
                      const ImportOptions& options) {
     std::vector<uint8_t> bytes;
     ImportResult failure;
-    if (!ReadImportFile(file, bytes, failure)) return failure;
+    if (!ReadImportFile(file, bytes, failure))
+        return failure;
     return ReadLwo(model, bytes, options, file);
 }
 

@@ -25,18 +25,16 @@ struct Fault {
     explicit operator bool() const { return message != nullptr; }
 };
 
-Fault Bad(std::string detail) {
-    return {NotMd2, std::move(detail)};
-}
+Fault Bad(std::string detail) { return {NotMd2, std::move(detail)}; }
 
-std::string Str(int64_t v) {
-    return std::to_string(v);
-}
+std::string Str(int64_t v) { return std::to_string(v); }
 
 // A section of `size` bytes at `offset` lies inside the file; an empty one may be anywhere.
 bool Inside(int64_t offset, int64_t size, int64_t fileSize, int64_t& extent) {
-    if (size == 0) return true;
-    if (offset < 0 || size < 0 || offset > fileSize || size > fileSize - offset) return false;
+    if (size == 0)
+        return true;
+    if (offset < 0 || size < 0 || offset > fileSize || size > fileSize - offset)
+        return false;
     extent = std::max(extent, offset + size);
     return true;
 }
@@ -46,8 +44,10 @@ bool Inside(int64_t offset, int64_t size, int64_t fileSize, int64_t& extent) {
 Fault CheckHeader(const TCompleteModel& m, int64_t fileSize, int64_t& extent) {
     if (m.ident != IdentIDP2 || m.version != Md2Version)
         return Bad("the file does not start with IDP2, version 8");
-    if (m.num_skins >= MaxSkins + 1) return {TooManySkins, Str(m.num_skins) + " skins"};
-    if (m.num_frames >= MaxFrames + 1) return {TooManyFrames, Str(m.num_frames) + " frames"};
+    if (m.num_skins >= MaxSkins + 1)
+        return {TooManySkins, Str(m.num_skins) + " skins"};
+    if (m.num_frames >= MaxFrames + 1)
+        return {TooManyFrames, Str(m.num_frames) + " frames"};
     if (m.num_skins < 0 || m.num_frames < 0 || m.num_xyz < 0 || m.num_xyz > MaxVertices ||
         m.num_st < 0 || m.num_st > MaxSkinVertices || m.num_tris < 0 || m.num_tris > MaxTriangles)
         return Bad("a count is out of range: " + Str(m.num_skins) + " skins, " + Str(m.num_xyz) +
@@ -127,7 +127,8 @@ Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& f
 
     for (int f = 0; f < m.num_frames; ++f) {
         const uint8_t* frame = frameAt(f);
-        if (!frame) throw quake::Truncated{};
+        if (!frame)
+            throw quake::Truncated{};
         quake::ByteReader fr(frame, std::size_t(m.framesize));
         float scale[3], translate[3];
         for (float& s : scale)
@@ -174,7 +175,8 @@ bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
         FileResult pcx = ReadPcx(image, *path);
         read = pcx.ok;
         reason = pcx.reason;
-        if (!read && !pcx.error.empty()) notes.push_back({"Error", pcx.error});
+        if (!read && !pcx.error.empty())
+            notes.push_back({"Error", pcx.error});
         if (read && image.width == m.skinwidth && image.height == m.skinheight) {
             for (FileNote& note : pcx.notes)
                 notes.push_back(std::move(note));
@@ -186,7 +188,8 @@ bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
             loaded = true;
         }
     }
-    if (!loaded) pixels.assign(skinBytes, 0);
+    if (!loaded)
+        pixels.assign(skinBytes, 0);
     if (!read)
         notes.push_back({"Message", "Could not load the PCX file: " + context.basePath +
                                         std::string(stored) + ".  Using blank skin." +
@@ -233,7 +236,8 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMd2, "the file ends early");
     }
-    if (owned) owned->Release();
+    if (owned)
+        owned->Release();
 
     // Nothing can fail from here on: the skins only ever fall back to blank.
     FileResult result = FileResult::Success();
@@ -247,7 +251,8 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
 
     TakeLoadedModel(dest, *scratch);
     for (int i = 0; i < dest.num_skins; ++i)
-        if (loaded[std::size_t(i)]) dest.skinPalettes[std::size_t(i)] = palettes[std::size_t(i)];
+        if (loaded[std::size_t(i)])
+            dest.skinPalettes[std::size_t(i)] = palettes[std::size_t(i)];
     return result;
 }
 
@@ -258,7 +263,8 @@ namespace {
 // A read that failed after the file opened: the system's reason, or a file cut short while
 // it was read.
 FileResult ReadFailure(const ReadOnlyFile& in) {
-    if (in.Reason()) return FileResult::SystemError(in.Reason());
+    if (in.Reason())
+        return FileResult::SystemError(in.Reason());
     return FileResult::Malformed(NotMd2, "the file ends early");
 }
 
@@ -272,7 +278,8 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context, int64_t streamAbove) {
     ReadOnlyFile in(file);
-    if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
+    if (!in.IsOpen())
+        return FileResult::SystemError(in.Reason());
     // Only the part of the file the header's sections use is read. The frames, nearly all of
     // a large file, usually come last: in a large file they are then read one at a time,
     // straight into the model, so the file's bytes are never held beside it; a small file is
@@ -283,7 +290,8 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
     std::vector<uint8_t> frameBuffer;
     int64_t ofsFrames = 0, frameSize = 0;
     if (fileSize >= Md2HeaderSize) {
-        if (!quake::ReadFilePrefix(in, Md2HeaderSize, data)) return ReadFailure(in);
+        if (!quake::ReadFilePrefix(in, Md2HeaderSize, data))
+            return ReadFailure(in);
         TCompleteModel header;
         quake::ByteReader r(data.data.get(), data.size);
         ReadHeader(r, header);
@@ -310,7 +318,8 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
     };
     FileResult result =
         ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data, &fromFile);
-    if (!result.ok && in.Reason()) return FileResult::SystemError(in.Reason());
+    if (!result.ok && in.Reason())
+        return FileResult::SystemError(in.Reason());
     return result;
 }
 

@@ -84,16 +84,19 @@ std::vector<ExportNotice> Md2ExportNotices(const TCompleteModel& m) {
     using K = ExportNotice::Kind;
     std::vector<ExportNotice> notices;
     if (m.num_skins >= MaxSkins + 1)
-        notices.push_back({K::Refusal, "Error", "Warning: Too Many Skins to Save. File Save aborted."});
+        notices.push_back(
+            {K::Refusal, "Error", "Warning: Too Many Skins to Save. File Save aborted."});
     else if (m.num_frames >= MaxFrames + 1)
-        notices.push_back({K::Refusal, "Error", "Warning: Too Many Frames to Save. File Save aborted."});
+        notices.push_back(
+            {K::Refusal, "Error", "Warning: Too Many Frames to Save. File Save aborted."});
     if (!notices.empty())
         return notices;
     if (m.num_frames > Md2GameFrameLimit)
         notices.push_back({K::Warning, "Error", "Warning: Too Many Frames for Quake 2 to Handle."});
     // The game's loader refuses these too; say so before the user ships the file.
     if (m.num_xyz > Md2GameVertexLimit)
-        notices.push_back({K::Warning, "Error", "Warning: Too Many Vertices for Quake 2 to Handle."});
+        notices.push_back(
+            {K::Warning, "Error", "Warning: Too Many Vertices for Quake 2 to Handle."});
     if (m.num_tris > Md2GameTriangleLimit)
         notices.push_back({K::Warning, "Error", "Warning: Too Many Faces for Quake 2 to Handle."});
     if (m.num_xyz == 0 || m.num_st == 0 || m.num_tris == 0 || m.num_frames == 0)
@@ -127,7 +130,8 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
     }
     GlCommandBuilder gl(m, &cleaned);
     // The commands read with the model while its triangles and skin coordinates are unchanged.
-    if (m.keptFields.ident == IdentIDP2 && !m.keptFields.glCommands.empty() && KeptMappingHolds(m)) {
+    if (m.keptFields.ident == IdentIDP2 && !m.keptFields.glCommands.empty() &&
+        KeptMappingHolds(m)) {
         gl.glCommands = m.keptFields.glCommands;
         gl.glCommandCount = int32_t(gl.glCommands.size());
     } else {
@@ -138,11 +142,10 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
 
     quake::ByteWriter w;
     w.bytes.reserve(std::size_t(l.ofs_end));
-    const int32_t header[17] = {IdentIDP2,    Md2Version,   m.skinwidth,  m.skinheight,
-                                l.framesize,  m.num_skins,  m.num_xyz,    m.num_st,
-                                m.num_tris,   gl.glCommandCount, m.num_frames, l.ofs_skins,
-                                l.ofs_st,     l.ofs_tris,   l.ofs_frames, l.ofs_glcmds,
-                                l.ofs_end};
+    const int32_t header[17] = {
+        IdentIDP2, Md2Version, m.skinwidth,  m.skinheight,      l.framesize,  m.num_skins,
+        m.num_xyz, m.num_st,   m.num_tris,   gl.glCommandCount, m.num_frames, l.ofs_skins,
+        l.ofs_st,  l.ofs_tris, l.ofs_frames, l.ofs_glcmds,      l.ofs_end};
     for (int32_t v : header)
         w.I32(v);
     for (int i = 0; i < m.num_skins; ++i)
@@ -220,8 +223,8 @@ std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePat
     if (const auto game = GameFolderOf(file))
         if (auto r = relativeTo(*game))
             return *r;
-    if (auto r = relativeTo(modelFile.parent_path().empty() ? fs::path(".")
-                                                            : modelFile.parent_path()))
+    if (auto r =
+            relativeTo(modelFile.parent_path().empty() ? fs::path(".") : modelFile.parent_path()))
         return *r;
     return file.filename().string();
 }

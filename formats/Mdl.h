@@ -38,9 +38,9 @@ struct MdlSkinMapping {
         int32_t onseam; // 0 or MdlOnSeam
         int32_t s, t;
     };
-    std::vector<Vertex> verts;        // the document's vertices first, then any split copies
-    std::vector<int32_t> corners;     // three output vertices per triangle
-    std::vector<int32_t> facesfront;  // per triangle
+    std::vector<Vertex> verts;       // the document's vertices first, then any split copies
+    std::vector<int32_t> corners;    // three output vertices per triangle
+    std::vector<int32_t> facesfront; // per triangle
 };
 MdlSkinMapping MapMdlSkin(const TCompleteModel& model);
 

@@ -19,13 +19,12 @@ constexpr std::size_t SimpleFrameHead = 24; // bounding minimum, maximum, name
 struct MdlHeader {
     int32_t ident = 0, version = 0;
     float scale[3] = {}, origin[3] = {}, radius = 0;
-    int32_t numskins = 0, skinwidth = 0, skinheight = 0, numverts = 0, numtris = 0,
-            numframes = 0;
+    int32_t numskins = 0, skinwidth = 0, skinheight = 0, numverts = 0, numtris = 0, numframes = 0;
 };
 
 // Where everything lies, found by one walk over the file before anything is allocated.
 struct MdlLayout {
-    std::vector<std::size_t> skins;  // offset of each skin image
+    std::vector<std::size_t> skins; // offset of each skin image
     std::size_t skinVerts = 0;
     std::size_t tris = 0;
     std::vector<std::size_t> frames; // offset of each simple frame
@@ -59,19 +58,17 @@ struct Fault {
     explicit operator bool() const { return message != nullptr; }
 };
 
-Fault Bad(std::string detail) {
-    return {NotMdl, std::move(detail)};
-}
+Fault Bad(std::string detail) { return {NotMdl, std::move(detail)}; }
 
-std::string Str(int64_t v) {
-    return std::to_string(v);
-}
+std::string Str(int64_t v) { return std::to_string(v); }
 
 Fault CheckHeader(const MdlHeader& h) {
     if (h.ident != IdentIDPO || h.version != MdlVersion)
         return Bad("the file does not start with IDPO, version 6");
-    if (h.numskins >= MaxSkins + 1) return {TooManySkins, Str(h.numskins) + " skins"};
-    if (h.numframes >= MaxFrames + 1) return {TooManyFrames, Str(h.numframes) + " frames"};
+    if (h.numskins >= MaxSkins + 1)
+        return {TooManySkins, Str(h.numskins) + " skins"};
+    if (h.numframes >= MaxFrames + 1)
+        return {TooManyFrames, Str(h.numframes) + " frames"};
     if (h.numskins < 0 || h.numframes < 0 || h.numverts < 0 || h.numverts > MaxVertices ||
         h.numtris < 0 || h.numtris > MaxTriangles)
         return Bad("a count is out of range: " + Str(h.numskins) + " skins, " + Str(h.numverts) +
@@ -85,7 +82,8 @@ Fault CheckHeader(const MdlHeader& h) {
         if (!std::isfinite(h.scale[k]) || !std::isfinite(h.origin[k]) ||
             !std::isfinite(h.origin[k] + h.scale[k] * 255.0f))
             return Bad("the scale or origin is not a finite number");
-    if (!std::isfinite(h.radius)) return Bad("the bounding radius is not a finite number");
+    if (!std::isfinite(h.radius))
+        return Bad("the bounding radius is not a finite number");
     return {};
 }
 
@@ -109,7 +107,8 @@ Fault Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
         }
         // Any other type is a group, as the game reads it.
         const int32_t n = r.I32();
-        if (n < 1) return Bad("skin " + Str(e) + " is a group of " + Str(n) + " images");
+        if (n < 1)
+            return Bad("skin " + Str(e) + " is a group of " + Str(n) + " images");
         if (l.skins.size() + std::size_t(n) >= MaxSkins + 1)
             return {TooManySkins, "more than 32 skin images"};
         r.Skip(4 * std::size_t(n));
@@ -143,13 +142,15 @@ Fault Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
     const std::size_t frame = SimpleFrameHead + 4 * std::size_t(h.numverts);
     for (int e = 0; e < h.numframes; ++e) {
         if (r.I32() == 0) {
-            if (l.frames.size() + 1 > MaxFrames) return {TooManyFrames, "more than 2048 frames"};
+            if (l.frames.size() + 1 > MaxFrames)
+                return {TooManyFrames, "more than 2048 frames"};
             l.frames.push_back(r.Pos());
             r.Skip(frame);
             continue;
         }
         const int32_t n = r.I32();
-        if (n < 1) return Bad("frame " + Str(e) + " is a group of " + Str(n) + " frames");
+        if (n < 1)
+            return Bad("frame " + Str(e) + " is a group of " + Str(n) + " frames");
         if (l.frames.size() + std::size_t(n) > MaxFrames)
             return {TooManyFrames, "more than 2048 frames"};
         r.Skip(8 + 4 * std::size_t(n)); // the group's bounds and intervals
@@ -263,7 +264,8 @@ FileResult ReadMdlImage(TCompleteModel& dest, const uint8_t* data, std::size_t s
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMdl, "the file ends early");
     }
-    if (owned) owned->Release();
+    if (owned)
+        owned->Release();
     TakeLoadedModel(dest, *scratch);
     return FileResult::Success();
 }
@@ -277,7 +279,8 @@ FileResult ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t si
 FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext&) {
     ReadOnlyFile in(file);
-    if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
+    if (!in.IsOpen())
+        return FileResult::SystemError(in.Reason());
     quake::FileBytes data;
     if (!quake::ReadFilePrefix(in, MdlHeaderSize, data))
         return in.Reason() ? FileResult::SystemError(in.Reason())
@@ -288,7 +291,8 @@ FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
         const MdlHeader h =
             data.size >= std::size_t(MdlHeaderSize) ? ReadHeader(header) : MdlHeader{};
         if (!CheckHeader(h) && !quake::ReadFilePrefix(in, LargestFile(h), data)) {
-            if (in.Reason()) return FileResult::SystemError(in.Reason());
+            if (in.Reason())
+                return FileResult::SystemError(in.Reason());
             return FileResult::Malformed(NotMdl, "the file ends early");
         }
     }

@@ -26,16 +26,22 @@ std::vector<ExportNotice> MdlExportNotices(const TCompleteModel& m) {
     using K = ExportNotice::Kind;
     std::vector<ExportNotice> notices;
     if (m.num_frames == 0)
-        notices.push_back({K::Question, "No Frames", "The Current Model has no Frames. Continue saving?"});
+        notices.push_back(
+            {K::Question, "No Frames", "The Current Model has no Frames. Continue saving?"});
     if (m.num_skins == 0)
-        notices.push_back({K::Question, "No Skins", "The Current Model has no Skins. Continue saving?"});
+        notices.push_back(
+            {K::Question, "No Skins", "The Current Model has no Skins. Continue saving?"});
     if (m.num_xyz == 0)
-        notices.push_back({K::Question, "No Vertices", "The Current Model has no Vertices. Continue saving?"});
+        notices.push_back(
+            {K::Question, "No Vertices", "The Current Model has no Vertices. Continue saving?"});
     if (m.num_tris == 0)
-        notices.push_back({K::Question, "No Faces", "The Current Model has no Faces defined. Continue saving?"});
+        notices.push_back(
+            {K::Question, "No Faces", "The Current Model has no Faces defined. Continue saving?"});
     // The game stops with an error on such a skin instead of loading the model.
     if (m.num_skins > 0 && m.skinwidth % 4 != 0)
-        notices.push_back({K::Warning, "Error", "Warning: Skin Width is not a multiple of 4. Quake cannot load this Model."});
+        notices.push_back(
+            {K::Warning, "Error",
+             "Warning: Skin Width is not a multiple of 4. Quake cannot load this Model."});
     return notices;
 }
 

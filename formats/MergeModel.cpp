@@ -24,7 +24,8 @@ const std::vector<ModelVertex>* FrameOrLast(const TCompleteModel& m, int f) {
 void AppendPart(std::vector<ModelVertex>& out, const std::vector<ModelVertex>* src, int count,
                 uint8_t selected) {
     for (int i = 0; i < count; ++i) {
-        ModelVertex v = src && std::size_t(i) < src->size() ? (*src)[std::size_t(i)] : ModelVertex{};
+        ModelVertex v =
+            src && std::size_t(i) < src->size() ? (*src)[std::size_t(i)] : ModelVertex{};
         v.selected = selected;
         out.push_back(v);
     }

@@ -31,17 +31,22 @@ bool IsMeshExportFile(const std::filesystem::path& file) {
 ImportResult ImportMeshFile(TCompleteModel& model, const std::filesystem::path& file,
                             const ImportOptions& options) {
     const std::string e = Ext(file);
-    if (e == ".ASC") return ReadAsc(model, file, options);
-    if (e == ".3DS") return Read3ds(model, file, options);
-    if (e == ".SQF") return ReadSqf(model, file, options);
-    if (e == ".LWO") return ReadLwo(model, file, options);
+    if (e == ".ASC")
+        return ReadAsc(model, file, options);
+    if (e == ".3DS")
+        return Read3ds(model, file, options);
+    if (e == ".SQF")
+        return ReadSqf(model, file, options);
+    if (e == ".LWO")
+        return ReadLwo(model, file, options);
     return ImportResult::Fail(ImportResult::Status::Malformed,
                               "Cannot import files of this kind: " + file.string());
 }
 
 FileResult WriteMeshFrame(const TCompleteModel& model, const std::filesystem::path& file,
-                               int frame) {
-    if (Ext(file) == ".3DS") return Write3dsFrame(model, file, frame);
+                          int frame) {
+    if (Ext(file) == ".3DS")
+        return Write3dsFrame(model, file, frame);
     return WriteAscFrame(model, file, frame);
 }
 

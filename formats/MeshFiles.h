@@ -17,6 +17,6 @@ ImportResult ImportMeshFile(TCompleteModel& model, const std::filesystem::path& 
                             const ImportOptions& options);
 // WriteAscFrame or Write3dsFrame by the extension.
 FileResult WriteMeshFrame(const TCompleteModel& model, const std::filesystem::path& file,
-                               int frame);
+                          int frame);
 
 } // namespace velmora

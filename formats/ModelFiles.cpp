@@ -77,7 +77,8 @@ void ReserveForRead(TCompleteModel& m) {
 }
 
 void TakeLoadedModel(TCompleteModel& dest, TCompleteModel& scratch) {
-    if (&dest == &scratch) return;
+    if (&dest == &scratch)
+        return;
     dest.FreeArrays();
     for (int32_t TCompleteModel::*field : ModelHeaderFields)
         dest.*field = scratch.*field;

@@ -27,8 +27,7 @@ struct ModelFileContext {
 // existing file on failure. Neither shows anything: the result carries the messages.
 using ModelReader = FileResult (*)(TCompleteModel& dest, const std::filesystem::path& file,
                                    const ModelFileContext& context);
-using ModelWriter = FileResult (*)(const TCompleteModel& model,
-                                   const std::filesystem::path& file,
+using ModelWriter = FileResult (*)(const TCompleteModel& model, const std::filesystem::path& file,
                                    const ModelFileContext& context);
 
 // The merge kind numbers of the document commands.

@@ -23,10 +23,14 @@ std::string ModelLimitMessage(ModelLimit limit) {
 
 std::optional<ModelLimit> ExceededLimit(const TCompleteModel& model, int64_t addVerts,
                                         int64_t addSkinVerts, int64_t addTris, int64_t addFrames) {
-    if (int64_t(model.num_xyz) + addVerts > MaxVertices) return ModelLimit::Vertices;
-    if (int64_t(model.num_st) + addSkinVerts > MaxSkinVertices) return ModelLimit::SkinVertices;
-    if (int64_t(model.num_tris) + addTris > MaxTriangles) return ModelLimit::Triangles;
-    if (int64_t(model.num_frames) + addFrames > MaxFrames) return ModelLimit::Frames;
+    if (int64_t(model.num_xyz) + addVerts > MaxVertices)
+        return ModelLimit::Vertices;
+    if (int64_t(model.num_st) + addSkinVerts > MaxSkinVertices)
+        return ModelLimit::SkinVertices;
+    if (int64_t(model.num_tris) + addTris > MaxTriangles)
+        return ModelLimit::Triangles;
+    if (int64_t(model.num_frames) + addFrames > MaxFrames)
+        return ModelLimit::Frames;
     return std::nullopt;
 }
 

@@ -90,14 +90,17 @@ void FrameNormalIndices(const TCompleteModel& model, const std::vector<ModelVert
     for (const ModelTriangle& t : model.tris) {
         const auto i0 = std::size_t(t.vert[0]), i1 = std::size_t(t.vert[1]),
                    i2 = std::size_t(t.vert[2]);
-        if (i0 >= count || i1 >= count || i2 >= count) continue;
+        if (i0 >= count || i1 >= count || i2 >= count)
+            continue;
         const Vector3 a = positions[i0].Pos(), b = positions[i1].Pos(), c = positions[i2].Pos();
         Vector3 n = Cross(b - a, c - b);
         Normalize(n);
         // A triangle counts once per vertex, even when a degenerate one repeats a corner.
         sums[i0] = sums[i0] + n;
-        if (i1 != i0) sums[i1] = sums[i1] + n;
-        if (i2 != i0 && i2 != i1) sums[i2] = sums[i2] + n;
+        if (i1 != i0)
+            sums[i1] = sums[i1] + n;
+        if (i2 != i0 && i2 != i1)
+            sums[i2] = sums[i2] + n;
     }
     indices.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -106,8 +109,7 @@ void FrameNormalIndices(const TCompleteModel& model, const std::vector<ModelVert
     }
 }
 
-std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model,
-                                                     WorkerPool& pool,
+std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model, WorkerPool& pool,
                                                      const std::vector<uint8_t>* skip) {
     const int frames =
         std::max(0, std::min(model.num_frames, static_cast<int>(model.frameVerts.size())));

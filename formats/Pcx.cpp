@@ -143,12 +143,14 @@ FileResult DecodePcx(IndexedImage& image, uint64_t fileSize, ReadAt&& readAt,
 
 FileResult ReadPcx(IndexedImage& image, const std::filesystem::path& file) {
     ReadOnlyFile in(file);
-    if (!in.IsOpen()) return FileResult::SystemError(in.Reason());
+    if (!in.IsOpen())
+        return FileResult::SystemError(in.Reason());
     auto readAt = [&in](uint64_t offset, std::size_t count, uint8_t* out) {
         return in.ReadAt(offset, out, count);
     };
     FileResult result = DecodePcx(image, in.Size(), readAt, file.string());
-    if (!result.ok && in.Reason()) return FileResult::SystemError(in.Reason());
+    if (!result.ok && in.Reason())
+        return FileResult::SystemError(in.Reason());
     return result;
 }
 
@@ -192,9 +194,11 @@ std::vector<uint8_t> EncodePcx(const IndexedImage& image) {
 
 FileResult WritePcx(const IndexedImage& image, const std::filesystem::path& file) {
     const std::vector<uint8_t> bytes = EncodePcx(image);
-    if (bytes.empty()) return FileResult::Failure();
+    if (bytes.empty())
+        return FileResult::Failure();
     std::error_code reason;
-    if (!WriteFileReplacing(file, bytes, reason)) return FileResult::SystemError(reason);
+    if (!WriteFileReplacing(file, bytes, reason))
+        return FileResult::SystemError(reason);
     return FileResult::Success();
 }
 

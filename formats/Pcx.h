@@ -24,9 +24,7 @@ struct IndexedImage {
     bool hasPalette = false;
 
     uint8_t* Row(int y) { return pixels.data() + std::size_t(y) * std::size_t(width); }
-    const uint8_t* Row(int y) const {
-        return pixels.data() + std::size_t(y) * std::size_t(width);
-    }
+    const uint8_t* Row(int y) const { return pixels.data() + std::size_t(y) * std::size_t(width); }
 };
 
 // Reads an image. A header fault fails with its message ("Not a PCX file", "Must be PCX version

@@ -5,11 +5,10 @@
 namespace velmora {
 
 bool ConsistentForExport(const TCompleteModel& m) {
-    if (m.num_skins < 0 || m.num_skins > MaxSkins || m.num_frames < 0 ||
-        m.num_frames > MaxFrames || m.num_xyz < 0 || m.num_xyz > MaxVertices || m.num_st < 0 ||
-        m.num_st > MaxSkinVertices || m.num_tris < 0 || m.num_tris > MaxTriangles ||
-        m.skinwidth < 0 || m.skinheight < 0 || m.skinwidth > MaxSkinSize ||
-        m.skinheight > MaxSkinSize)
+    if (m.num_skins < 0 || m.num_skins > MaxSkins || m.num_frames < 0 || m.num_frames > MaxFrames ||
+        m.num_xyz < 0 || m.num_xyz > MaxVertices || m.num_st < 0 || m.num_st > MaxSkinVertices ||
+        m.num_tris < 0 || m.num_tris > MaxTriangles || m.skinwidth < 0 || m.skinheight < 0 ||
+        m.skinwidth > MaxSkinSize || m.skinheight > MaxSkinSize)
         return false;
     if (m.tris.size() != std::size_t(m.num_tris) || m.skinVerts.size() != std::size_t(m.num_st) ||
         m.frames.size() < std::size_t(m.num_frames))

@@ -9,7 +9,8 @@ bool ReadFilePrefix(ReadOnlyFile& file, uint64_t maxBytes, FileBytes& out) {
     out.Release();
     out.data.reset(new uint8_t[std::max<std::size_t>(want, 1)]);
     out.size = want;
-    if (file.ReadAt(0, out.data.get(), want)) return true;
+    if (file.ReadAt(0, out.data.get(), want))
+        return true;
     out.Release();
     return false;
 }

@@ -23,7 +23,8 @@ SqfParse Fail(int code, std::string text) {
 SqfParse ParseSqf(std::span<const uint8_t> bytes) {
     if (bytes.size() < 3 || std::memcmp(bytes.data(), "SQF", 3) != 0)
         return Fail(SqfBadMagic, "Not an SQF file.");
-    if (bytes.size() < 11) return Fail(SqfNoLength, "The SQF file ends inside its header.");
+    if (bytes.size() < 11)
+        return Fail(SqfNoLength, "The SQF file ends inside its header.");
     const auto n = int64_t(int32_t(U32(bytes, 3)));
     const auto m = int64_t(int32_t(U32(bytes, 7)));
     if (n < 0 || m < 0 || 11 + 12 * n + 6 * m > int64_t(bytes.size()))
@@ -62,7 +63,8 @@ SqfParse ParseSqf(std::span<const uint8_t> bytes) {
 ImportResult ReadSqf(TCompleteModel& model, std::span<const uint8_t> bytes,
                      const ImportOptions& options, const std::filesystem::path& file) {
     SqfParse parsed = ParseSqf(bytes);
-    if (parsed.limit) return ImportResult::LimitPassed(*parsed.limit);
+    if (parsed.limit)
+        return ImportResult::LimitPassed(*parsed.limit);
     if (parsed.code != SqfOk)
         return ImportResult::Fail(ImportResult::Status::Malformed, parsed.error, parsed.code);
     // The file's x axis is our y axis: (x, y) becomes (-y, x).
@@ -72,7 +74,8 @@ ImportResult ReadSqf(TCompleteModel& model, std::span<const uint8_t> bytes,
         v.y = x;
     }
     ImportResult r = ApplyImportMesh(model, parsed.mesh, options, file);
-    if (r.status == ImportResult::Status::Mismatch) r.code = SqfCountMismatch;
+    if (r.status == ImportResult::Status::Mismatch)
+        r.code = SqfCountMismatch;
     return r;
 }
 
@@ -80,7 +83,8 @@ ImportResult ReadSqf(TCompleteModel& model, const std::filesystem::path& file,
                      const ImportOptions& options) {
     std::vector<uint8_t> bytes;
     ImportResult failure;
-    if (!ReadImportFile(file, bytes, failure)) return failure;
+    if (!ReadImportFile(file, bytes, failure))
+        return failure;
     return ReadSqf(model, bytes, options, file);
 }
 

@@ -27,7 +27,8 @@ public:
     // chunk starts.
     Step Chunk(std::size_t pos, std::size_t parentEnd, int depth, std::size_t& next) {
         const std::size_t size = b_.size();
-        if (size - pos < 2) return Fail(UnexpectedEnd);
+        if (size - pos < 2)
+            return Fail(UnexpectedEnd);
         if (size - pos < 6)
             return Step::Stop; // the length runs into the end of the file: that is the end
         if (parentEnd - pos < 6) {
@@ -36,7 +37,8 @@ public:
         }
         const uint16_t id = U16(b_, pos);
         const uint32_t length = U32(b_, pos + 2);
-        if (length < 6) return Fail("A chunk of the 3DS file has a length below 6.");
+        if (length < 6)
+            return Fail("A chunk of the 3DS file has a length below 6.");
         const std::size_t end = pos + std::min<std::size_t>(length, parentEnd - pos);
         const std::size_t data = pos + 6;
         next = end;
@@ -49,7 +51,8 @@ public:
             std::size_t p = data;
             while (p < end && b_[p] != 0)
                 ++p;
-            if (p == end) return Step::Next;
+            if (p == end)
+                return Step::Next;
             return Children(p + 1, end, depth + 1);
         }
         case 0x4110:
@@ -70,21 +73,25 @@ private:
     }
 
     Step Children(std::size_t from, std::size_t end, int depth) {
-        if (depth > MaxDepth) return Step::Next;
+        if (depth > MaxDepth)
+            return Step::Next;
         std::size_t p = from;
         while (p < end) {
             std::size_t next = end;
             const Step s = Chunk(p, end, depth, next);
-            if (s != Step::Next) return s;
+            if (s != Step::Next)
+                return s;
             p = next;
         }
         return Step::Next;
     }
 
     Step Vertices(std::size_t data, std::size_t end) {
-        if (end - data < 2) return Fail(UnexpectedEnd);
+        if (end - data < 2)
+            return Fail(UnexpectedEnd);
         const std::size_t count = U16(b_, data);
-        if (count * 12 > end - data - 2) return Fail(UnexpectedEnd);
+        if (count * 12 > end - data - 2)
+            return Fail(UnexpectedEnd);
         if (out_.mesh.verts.size() + count > std::size_t(Max3dsVertices))
             return Fail("file exceed maximum number of vertices");
         for (std::size_t i = 0, p = data + 2; i < count; ++i, p += 12) {
@@ -98,9 +105,11 @@ private:
     }
 
     Step Faces(std::size_t data, std::size_t end) {
-        if (end - data < 2) return Fail(UnexpectedEnd);
+        if (end - data < 2)
+            return Fail(UnexpectedEnd);
         const std::size_t count = U16(b_, data);
-        if (count * 8 > end - data - 2) return Fail(UnexpectedEnd);
+        if (count * 8 > end - data - 2)
+            return Fail(UnexpectedEnd);
         if (out_.mesh.tris.size() + count > std::size_t(Max3dsTriangles))
             return Fail("file exceeds maximum number of triangles");
         const std::size_t total = out_.mesh.verts.size();
@@ -211,7 +220,8 @@ ImportResult Read3ds(TCompleteModel& model, const std::filesystem::path& file,
                      const ImportOptions& options) {
     std::vector<uint8_t> bytes;
     ImportResult failure;
-    if (!ReadImportFile(file, bytes, failure)) return failure;
+    if (!ReadImportFile(file, bytes, failure))
+        return failure;
     return Read3ds(model, bytes, options, file);
 }
 
@@ -318,9 +328,10 @@ std::vector<uint8_t> Build3dsFrame(const TCompleteModel& model, int frame) {
 }
 
 FileResult Write3dsFrame(const TCompleteModel& model, const std::filesystem::path& file,
-                              int frame) {
+                         int frame) {
     if (model.num_tris > 65535)
-        return FileResult::Failure("A 3DS file holds at most 65535 triangles; nothing was written.");
+        return FileResult::Failure(
+            "A 3DS file holds at most 65535 triangles; nothing was written.");
     if (frame < 0 || frame >= model.num_frames)
         return FileResult::Failure("The model has no frame " + std::to_string(frame) + ".");
     const std::vector<uint8_t> bytes = Build3dsFrame(model, frame);

@@ -33,7 +33,6 @@ ImportResult Read3ds(TCompleteModel& model, const std::filesystem::path& file,
 // The file for one frame; empty when the frame does not exist or has more than 65535
 // triangles.
 std::vector<uint8_t> Build3dsFrame(const TCompleteModel& model, int frame);
-FileResult Write3dsFrame(const TCompleteModel& model, const std::filesystem::path& file,
-                              int frame);
+FileResult Write3dsFrame(const TCompleteModel& model, const std::filesystem::path& file, int frame);
 
 } // namespace velmora

@@ -24,7 +24,8 @@ inline void CheckModel(TCompleteModel& m) {
         int(m.frames.size()) != m.num_frames)
         __builtin_trap();
     for (int f = 0; f < m.num_frames; ++f)
-        if (int(m.frameVerts[std::size_t(f)].size()) != m.num_xyz) __builtin_trap();
+        if (int(m.frameVerts[std::size_t(f)].size()) != m.num_xyz)
+            __builtin_trap();
     for (const auto& t : m.tris)
         for (int k = 0; k < 3; ++k)
             if (t.vert[k] < 0 || t.vert[k] >= m.num_xyz || t.st[k] < 0 || t.st[k] >= m.num_st)

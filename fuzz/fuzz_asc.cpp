@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
     const AscParse parsed = ParseAsc(std::span(data, size));
-    if (parsed.code != AscOk) return 0;
+    if (parsed.code != AscOk)
+        return 0;
     for (uint8_t mode : {ImportAppendVerts, ImportAppendFrame}) {
         auto model = std::make_unique<TCompleteModel>();
         fuzz::MakeTarget(*model);

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto model = std::make_unique<TCompleteModel>();
     fuzz::MakeTarget(*model);
     ReadAscSkinMesh(*model, std::span(data, size));
-    if (int(model->skinVerts.size()) != model->num_st) __builtin_trap();
+    if (int(model->skinVerts.size()) != model->num_st)
+        __builtin_trap();
     fuzz::CheckModel(*model);
     return 0;
 }

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
     static CommandHosts hosts;
     static ActionListType table;
-    if (table.Size() == 0) RegisterCommands(table, hosts);
+    if (table.Size() == 0)
+        RegisterCommands(table, hosts);
     CommandList keys(table);
     keys.LoadBytes(std::span<const uint8_t>(data, size));
     for (const Keystroke& k : keys.Bindings())
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> saved = keys.SaveBytes();
     CommandList back(table);
     back.LoadBytes(saved);
-    if (back.SaveBytes() != saved) __builtin_trap();
+    if (back.SaveBytes() != saved)
+        __builtin_trap();
     return 0;
 }

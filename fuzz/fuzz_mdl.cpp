@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mdl.empty())
         return 0; // more split vertices than a model may hold
     auto again = std::make_unique<TCompleteModel>();
-    if (!ReadMdlData(*again, mdl.data(), mdl.size()) ||
-        again->num_tris != model->num_tris || again->num_frames != model->num_frames)
+    if (!ReadMdlData(*again, mdl.data(), mdl.size()) || again->num_tris != model->num_tris ||
+        again->num_frames != model->num_frames)
         __builtin_trap();
     for (std::size_t i = 0; i < model->tris.size(); ++i)
         for (int k = 0; k < 3; ++k) {

@@ -33,10 +33,12 @@ void ResetBones(TBoneList& list) {
 }
 
 void PoseBones(TBoneList& list, int frame) {
-    if (list.Empty()) return;
+    if (list.Empty())
+        return;
     ResetBones(list);
     for (TBone* b : PreOrder(list)) {
-        if (b->children.empty()) continue;
+        if (b->children.empty())
+            continue;
         Matrix3 m =
             EulerMatrix(FrameValue(b->rotation[0], frame, 0), FrameValue(b->rotation[1], frame, 0),
                         FrameValue(b->rotation[2], frame, 0));

@@ -150,8 +150,8 @@ void TCompleteModel::UpdateSelectedNormals() {
         UpdateNormalsOver(workVerts.data(), true);
 }
 
-float TCompleteModel::FaceViewDot(int tri, float cy, float sy, float cp, float sp,
-                                  const Vector3& v, float distance) const {
+float TCompleteModel::FaceViewDot(int tri, float cy, float sy, float cp, float sp, const Vector3& v,
+                                  float distance) const {
     const ModelTriangle& t = tris[std::size_t(tri)];
     const double nx = t.normal.x, ny = t.normal.y, nz = t.normal.z;
     const double a = -nx * cy - ny * sy;
@@ -173,8 +173,8 @@ bool TCompleteModel::GrowConnected(uint8_t* marks, uint8_t mode) const {
         for (int pass = 0; pass < 5000; ++pass) {
             changed = false;
             for (const auto& t : tris) {
-                const int n = (vmarks[t.vert[0]] != 0) + (vmarks[t.vert[1]] != 0) +
-                              (vmarks[t.vert[2]] != 0);
+                const int n =
+                    (vmarks[t.vert[0]] != 0) + (vmarks[t.vert[1]] != 0) + (vmarks[t.vert[2]] != 0);
                 if (n > 0 && n < 3) {
                     vmarks[t.vert[0]] = vmarks[t.vert[1]] = vmarks[t.vert[2]] = 1;
                     changed = true;

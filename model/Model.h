@@ -16,7 +16,12 @@ namespace velmora {
 inline constexpr int32_t IdentIDP2 = 0x32504449; // "IDP2"
 inline constexpr int32_t IdentIDPO = 0x4F504449; // "IDPO"
 
-enum class FlagKind { VertSelected = 0, TriSelected = 1, SkinVertSelected = 2, TriSkinSelected = 3 };
+enum class FlagKind {
+    VertSelected = 0,
+    TriSelected = 1,
+    SkinVertSelected = 2,
+    TriSkinSelected = 3
+};
 
 // Bytes the MD2 GL-command builder's working storage accounts for in MemorySize: a
 // 65536-word buffer, its counts, 4096 use marks and three 128-entry strips.

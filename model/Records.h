@@ -14,10 +14,10 @@ namespace velmora {
 
 inline constexpr int MaxSkins = 32;
 inline constexpr int MaxFrames = 2048;
-inline constexpr int MaxVertices = 32767;   // 16-bit indices
+inline constexpr int MaxVertices = 32767; // 16-bit indices
 inline constexpr int MaxSkinVertices = 32767;
 inline constexpr int MaxTriangles = 65535;
-inline constexpr int MaxSkinSize = 4096;    // skin width and height
+inline constexpr int MaxSkinSize = 4096; // skin width and height
 inline constexpr int MaxSequences = 256;
 
 struct ModelVertex {

@@ -59,8 +59,8 @@ struct Matrix3 {
     float& operator()(int r, int c) { return m[r * 3 + c]; }
     float operator()(int r, int c) const { return m[r * 3 + c]; }
 
-    void Set(float m00, float m01, float m02, float m10, float m11, float m12, float m20,
-             float m21, float m22) {
+    void Set(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
+             float m22) {
         *this = Matrix3(m00, m01, m02, m10, m11, m12, m20, m21, m22);
     }
     static Matrix3 Identity() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
@@ -76,7 +76,8 @@ struct Matrix3 {
 // Rz(a) * Rx(c) * Ry(b).
 Matrix3 EulerMatrix(double a, double b, double c);
 // Maps screen-aligned drag motion onto model axes for the transform tools.
-// CameraView has a defined value only in Local mode (the identity); other modes return identity too.
+// CameraView has a defined value only in Local mode (the identity); other modes return identity
+// too.
 Matrix3 AxisMatrix(AxisMode mode, ViewPane pane);
 
 } // namespace velmora

@@ -17,7 +17,8 @@ bool ReplaceColourRange(TCompleteModel& model, int skinIndex, const ColourReplac
         return false;
     std::vector<uint8_t>& skin = model.skinPixels[std::size_t(skinIndex)];
     const std::size_t bytes = std::size_t(model.skinwidth) * std::size_t(model.skinheight);
-    if (skin.size() < bytes) return false;
+    if (skin.size() < bytes)
+        return false;
 
     auto record = std::make_unique<SkinPaintUndoNode>();
     record->Init("Colour Replace", &model, skinIndex);
@@ -37,7 +38,8 @@ bool ReplaceColourRange(TCompleteModel& model, int skinIndex, const ColourReplac
         mapped[std::size_t(d)] = colours.Index(BlendPaint(rgbOf(d), paint, a, request.effect));
     for (std::size_t i = bytes; i-- > 0;) {
         const int16_t to = mapped[skin[i]];
-        if (to >= 0) skin[i] = uint8_t(to);
+        if (to >= 0)
+            skin[i] = uint8_t(to);
     }
     undo.Add(std::move(record));
     return true;

@@ -47,7 +47,8 @@ void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour) {
         Vector3 model;
         model[k / 2] = k % 2 == 0 ? 5.0f : -5.0f;
         float sx, sy, d;
-        if (!CameraProject({-model.x, -model.y, model.z}, cam, sx, sy, d)) return;
+        if (!CameraProject({-model.x, -model.y, model.z}, cam, sx, sy, d))
+            return;
         x[k] = static_cast<int>(float(hw) + sx);
         y[k] = static_cast<int>(float(hh) + sy);
         z[k] = 1.0f / d;
@@ -57,8 +58,10 @@ void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour) {
 }
 
 PainterRect Join(const PainterRect& a, const PainterRect& b) {
-    if (a.Empty()) return b;
-    if (b.Empty()) return a;
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
     return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
             std::max(a.maxY, b.maxY)};
 }
@@ -69,7 +72,8 @@ void OrbitCamera(ViewState& v, int dx, int dy, bool left, bool right) {
     if (left && right) {
         const float oldF = v.focalLength;
         const float newF = std::max(float(oldF + 0.1 * dy), MinFocalLength);
-        if (oldF > 0) v.distance = float(v.distance * (double(newF) / oldF));
+        if (oldF > 0)
+            v.distance = float(v.distance * (double(newF) / oldF));
         v.focalLength = newF;
     } else if (left) {
         v.yaw = float(v.yaw + 0.01 * dx);
@@ -90,7 +94,8 @@ void SkinPainter::TablesReady(const PainterInput& in) {
 }
 
 bool SkinPainter::SyncPalette(const PainterInput& in) {
-    if (!ready_) return false;
+    if (!ready_)
+        return false;
     const TCompleteModel* m = in.model;
     const bool hasSkin =
         m && in.skinIndex >= 0 && in.skinIndex < MaxSkins && in.skinIndex < m->num_skins;
@@ -178,7 +183,8 @@ bool SkinPainter::FullRender(const PainterInput& in) {
     SyncPalette(in);
     rendered_ = false;
     const uint8_t* skin = SkinOf(in);
-    if (!ready_ || in.busy || !skin || !in.camera) return false;
+    if (!ready_ || in.busy || !skin || !in.camera)
+        return false;
     const TCompleteModel& m = *in.model;
     TDIBitmap8& s = surface_;
     const int W = s.width, H = s.height, pitch = s.pitch;
@@ -198,7 +204,8 @@ bool SkinPainter::FullRender(const PainterInput& in) {
     for (int i = 0; i < nv; ++i) {
         const ModelVertex& v = m.workVerts[std::size_t(i)];
         float sx, sy, d;
-        if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d)) continue;
+        if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d))
+            continue;
         const int px = hw + static_cast<int32_t>(sx), py = hh + static_cast<int32_t>(sy);
         rect.minX = std::min(rect.minX, px);
         rect.minY = std::min(rect.minY, py);
@@ -234,11 +241,13 @@ bool SkinPainter::FullRender(const PainterInput& in) {
     const Vector3 centre{cam.cx, cam.cy, cam.cz};
     for (int i = 0; i < nt; ++i) {
         const ModelTriangle& t = m.tris[std::size_t(i)];
-        if (!t.visible) continue;
+        if (!t.visible)
+            continue;
         bool ok = true;
         for (int16_t c : t.vert)
             ok = ok && c >= 0 && c < nv && projected_[std::size_t(c)];
-        if (!ok) continue;
+        if (!ok)
+            continue;
         if (!in.drawBackfaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
                                                  cam.sinPitch, centre, cam.distance) > 0))
             continue;
@@ -254,7 +263,8 @@ bool SkinPainter::FullRender(const PainterInput& in) {
         FillTrianglePick(s, &sv[0], &sv[1], &sv[2], skin, texels_.data());
     }
 
-    if (in.showOrigin) DrawOrigin(s, cam, in.originColour);
+    if (in.showOrigin)
+        DrawOrigin(s, cam, in.originColour);
     DrawRect(s, 0, 0, W - 1, H - 1, BorderColour);
     previousRect_ = modelRect_;
     rendered_ = true;
@@ -281,7 +291,8 @@ void SkinPainter::BuildViewIndex(std::size_t skinBytes) {
     for (int y = r.minY; y < r.maxY; ++y) {
         const int32_t* texel = texels_.data() + std::size_t(y) * pitch;
         for (int x = r.minX; x < r.maxX; ++x)
-            if (uint32_t(texel[x]) < skinBytes) ++viewStart_[std::size_t(texel[x]) + 1];
+            if (uint32_t(texel[x]) < skinBytes)
+                ++viewStart_[std::size_t(texel[x]) + 1];
     }
     for (std::size_t i = 0; i < skinBytes; ++i)
         viewStart_[i + 1] += viewStart_[i];
@@ -314,15 +325,18 @@ PainterRect SkinPainter::QuickRefresh(const PainterInput& in) {
             const int32_t* texel = texels_.data() + std::size_t(y) * rowPitch;
             uint8_t* row = surface_.PixelAddress(0, y);
             for (int x = r.minX; x < r.maxX; ++x)
-                if (uint32_t(texel[x]) < bytes) row[x] = skin[texel[x]];
+                if (uint32_t(texel[x]) < bytes)
+                    row[x] = skin[texel[x]];
         }
         return r;
     }
-    if (indexedBytes_ != bytes) BuildViewIndex(bytes);
+    if (indexedBytes_ != bytes)
+        BuildViewIndex(bytes);
     // Only the view pixels of the skin pixels the dabs changed can differ from the skin.
     const int32_t pitch = surface_.pitch;
     for (const int32_t t : dirty_) {
-        if (uint32_t(t) >= bytes) continue;
+        if (uint32_t(t) >= bytes)
+            continue;
         const uint8_t value = skin[t];
         const int32_t end = viewStart_[std::size_t(t) + 1];
         for (int32_t k = viewStart_[std::size_t(t)]; k < end; ++k) {
@@ -341,9 +355,11 @@ PainterRect SkinPainter::QuickRefresh(const PainterInput& in) {
 
 PainterResult SkinPainter::Press(const PainterInput& in, const PainterPointer& p) {
     PainterResult r;
-    if (!ready_ || !SkinOf(in)) return r;
+    if (!ready_ || !SkinOf(in))
+        return r;
     // A new palette (an imported image) leaves the geometry as it was but not the colours.
-    if (SyncPalette(in) || Stale(in)) r.viewRendered = FullRender(in);
+    if (SyncPalette(in) || Stale(in))
+        r.viewRendered = FullRender(in);
     toolState = current_ == PainterTool::Pan    ? PainterPan
                 : current_ == PainterTool::Draw ? PainterDraw
                                                 : PainterIdle;
@@ -352,7 +368,8 @@ PainterResult SkinPainter::Press(const PainterInput& in, const PainterPointer& p
     lastY_ = p.y;
     std::vector<uint8_t>().swap(marks_);
     const TCompleteModel& m = *in.model;
-    if (!compound) marks_.assign(std::size_t(m.skinwidth) * std::size_t(m.skinheight), 0);
+    if (!compound)
+        marks_.assign(std::size_t(m.skinwidth) * std::size_t(m.skinheight), 0);
     stroke_ = std::make_unique<SkinPaintUndoNode>();
     stroke_->Init("Paint", in.model, in.skinIndex);
     strokeSkin_ = in.skinIndex;
@@ -408,15 +425,20 @@ PainterResult SkinPainter::MoveAt(const PainterInput& in, const PainterPointer& 
         const uint8_t* skin = SkinOf(in);
         const int32_t t = TexelAt(p.x, p.y);
         if (p.alt && skin && t >= 0 && t < in.model->skinwidth * in.model->skinheight) {
-            if (p.left) fore = skin[t];
-            if (p.right) back = skin[t];
+            if (p.left)
+                fore = skin[t];
+            if (p.right)
+                back = skin[t];
             r.coloursPicked = p.left || p.right;
         }
     } else if (toolState == PainterDraw && inside(p.x, p.y) && inside(lastX_, lastY_)) {
         // The view must show the document as it is now before its texel records are trusted.
-        if (!rendered_ || !(KeyOf(in, false) == key_)) r.viewRendered = FullRender(in);
-        if (in.skinIndex == strokeSkin_) r.skinChanged = Dab(in, p.x, p.y);
-        if (r.skinChanged) lastRefresh_ = QuickRefresh(in);
+        if (!rendered_ || !(KeyOf(in, false) == key_))
+            r.viewRendered = FullRender(in);
+        if (in.skinIndex == strokeSkin_)
+            r.skinChanged = Dab(in, p.x, p.y);
+        if (r.skinChanged)
+            lastRefresh_ = QuickRefresh(in);
     }
     r.overModel = inside(p.x, p.y) && TexelAt(p.x, p.y) >= 0;
     lastX_ = p.x;
@@ -426,9 +448,11 @@ PainterResult SkinPainter::MoveAt(const PainterInput& in, const PainterPointer& 
 
 bool SkinPainter::Dab(const PainterInput& in, int x, int y) {
     uint8_t* skin = SkinOf(in);
-    if (!skin || !rendered_ || !stroke_) return false;
+    if (!skin || !rendered_ || !stroke_)
+        return false;
     const std::size_t bytes = std::size_t(in.model->skinwidth) * std::size_t(in.model->skinheight);
-    if (!compound && marks_.size() != bytes) return false; // the skin changed size under the stroke
+    if (!compound && marks_.size() != bytes)
+        return false; // the skin changed size under the stroke
     uint8_t colour = fore;
     if (fadeColourOn_) {
         colour = colours_.Index(
@@ -439,7 +463,8 @@ bool SkinPainter::Dab(const PainterInput& in, int x, int y) {
             const double step = fadeColourStep_[std::size_t(k)];
             double& c = fadeColour_[std::size_t(k)];
             c += step;
-            if ((step > 0 && c > target[k]) || (step < 0 && c < target[k])) c = target[k];
+            if ((step > 0 && c > target[k]) || (step < 0 && c < target[k]))
+                c = target[k];
         }
     }
     // Within one dab the opacity is fixed, so each old colour blends to one result: memoised
@@ -463,22 +488,27 @@ bool SkinPainter::Dab(const PainterInput& in, int x, int y) {
     bool changed = false;
     for (int i = from; i < d; ++i) {
         const int px = x + i;
-        if (px < r.minX || px >= r.maxX) continue;
+        if (px < r.minX || px >= r.maxX)
+            continue;
         for (int j = from; j < d; ++j) {
             const int py = y + j;
-            if (py < r.minY || py >= r.maxY || i * i + j * j > d * d) continue;
+            if (py < r.minY || py >= r.maxY || i * i + j * j > d * d)
+                continue;
             const std::size_t view = std::size_t(py) * pitch + std::size_t(px);
             const int32_t p = texels_[view];
-            if (!(surface_.zBuffer[view] > 0) || uint32_t(p) >= bytes) continue;
+            if (!(surface_.zBuffer[view] > 0) || uint32_t(p) >= bytes)
+                continue;
             bool again = false;
             if (!compound) {
                 again = marks_[std::size_t(p)] != 0;
                 marks_[std::size_t(p)] = 255;
             }
             const uint8_t v = blended(skin[p], again);
-            if (skin[p] == v) continue;
+            if (skin[p] == v)
+                continue;
             skin[p] = v;
-            if (!refreshAll_) dirty_.push_back(p);
+            if (!refreshAll_)
+                dirty_.push_back(p);
             changed = true;
         }
     }
@@ -487,13 +517,15 @@ bool SkinPainter::Dab(const PainterInput& in, int x, int y) {
         refreshAll_ = true;
         dirty_.clear();
     }
-    if (fadeOpacity_) strokeOpacity_ = std::max(0.0, strokeOpacity_ - fadeStep_);
+    if (fadeOpacity_)
+        strokeOpacity_ = std::max(0.0, strokeOpacity_ - fadeStep_);
     strokeChanged_ = strokeChanged_ || changed;
     return changed;
 }
 
 bool SkinPainter::Release(const PainterInput&) {
-    if (swapped_) std::swap(fore, back);
+    if (swapped_)
+        std::swap(fore, back);
     swapped_ = false;
     bool added = false;
     if (toolState == PainterDraw && stroke_ && strokeChanged_) {
@@ -507,9 +539,7 @@ bool SkinPainter::Release(const PainterInput&) {
     return added;
 }
 
-void SkinPainter::StepFore(int delta) {
-    fore = uint8_t(std::clamp(int(fore) + delta, 0, 255));
-}
+void SkinPainter::StepFore(int delta) { fore = uint8_t(std::clamp(int(fore) + delta, 0, 255)); }
 
 void SkinPainter::ClickTool(PainterTool tool) {
     if (tool == current_) {
@@ -521,14 +551,16 @@ void SkinPainter::ClickTool(PainterTool tool) {
 }
 
 bool SkinPainter::Undo() {
-    if (!undo_.head) return false;
+    if (!undo_.head)
+        return false;
     undo_.StepBack();
     rendered_ = false;
     return true;
 }
 
 bool SkinPainter::Redo() {
-    if (!redo_.head) return false;
+    if (!redo_.head)
+        return false;
     redo_.StepBack();
     rendered_ = false;
     return true;

@@ -20,7 +20,8 @@ std::filesystem::path UserConfigFolder() { return WindowsConfigFolder(); }
 namespace {
 
 std::filesystem::path HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
         return user->pw_dir;
     return {};

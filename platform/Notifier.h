@@ -19,12 +19,12 @@ enum class Notification {
     CommitWorkingFrame,
     ReloadSkin,
     PainterTablesReady,
-    FitAll,             // fit every pane to the model after a load
-    AnimationsChanged,  // the sequence list was rebuilt
+    FitAll,            // fit every pane to the model after a load
+    AnimationsChanged, // the sequence list was rebuilt
     RecentFilesChanged,
     ModelPropertiesChanged,
-    SkinSizeChanged,    // the camera view's texture surface must follow skinwidth x skinheight
-    DocumentReplaced,   // New or a load replaced the document: clear the undo lists
+    SkinSizeChanged,     // the camera view's texture surface must follow skinwidth x skinheight
+    DocumentReplaced,    // New or a load replaced the document: clear the undo lists
     ResetAnimationRange, // the animation range becomes the document's whole frame range
     Count
 };

@@ -48,7 +48,8 @@ public:
 
     std::optional<std::string> ChooseOpenFile(const FileChooser& chooser) {
         auto files = ChooseOpenFiles(chooser);
-        if (files.empty()) return std::nullopt;
+        if (files.empty())
+            return std::nullopt;
         return files.front();
     }
     void ShowError(const std::string& text) { ShowMessage("Error", text); }

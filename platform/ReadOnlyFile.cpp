@@ -37,7 +37,8 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& file) {
         return;
     }
     if (!st.regular) {
-        reason_ = st.directory ? std::make_error_code(std::errc::is_a_directory) : NotARegularFile();
+        reason_ =
+            st.directory ? std::make_error_code(std::errc::is_a_directory) : NotARegularFile();
         CloseDescriptor(fd);
         return;
     }
@@ -46,11 +47,13 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& file) {
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
-    if (fd_ >= 0) CloseDescriptor(fd_);
+    if (fd_ >= 0)
+        CloseDescriptor(fd_);
 }
 
 bool ReadOnlyFile::ReadAt(uint64_t offset, void* out, std::size_t count) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0)
+        return false;
     auto* dst = static_cast<char*>(out);
     while (count > 0) {
         const int64_t got = velmora::ReadAt(fd_, dst, count, offset);
@@ -58,7 +61,8 @@ bool ReadOnlyFile::ReadAt(uint64_t offset, void* out, std::size_t count) {
             reason_ = LastSystemError();
             return false;
         }
-        if (got == 0) return false;
+        if (got == 0)
+            return false;
         dst += got;
         offset += uint64_t(got);
         count -= std::size_t(got);
@@ -67,7 +71,8 @@ bool ReadOnlyFile::ReadAt(uint64_t offset, void* out, std::size_t count) {
 }
 
 bool ReadOnlyFile::Read(void* out, std::size_t count) {
-    if (!ReadAt(pos_, out, count)) return false;
+    if (!ReadAt(pos_, out, count))
+        return false;
     pos_ += count;
     return true;
 }

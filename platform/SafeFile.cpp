@@ -13,16 +13,15 @@ namespace velmora {
 
 namespace {
 
-std::error_code LastError() {
-    return LastSystemError();
-}
+std::error_code LastError() { return LastSystemError(); }
 
 // The file a chain of symbolic links ends at (a few hops at most, so a loop stops).
 std::filesystem::path FollowLinks(std::filesystem::path file) {
     std::error_code ec;
     for (int hop = 0; hop < 16 && std::filesystem::is_symlink(file, ec); ++hop) {
         const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
-        if (ec) break;
+        if (ec)
+            break;
         file = target.is_absolute() ? target : file.parent_path() / target;
     }
     return file;
@@ -33,14 +32,17 @@ std::filesystem::path FollowLinks(std::filesystem::path file) {
 int CreateTemporaryBeside(const std::filesystem::path& file, std::filesystem::path& temp,
                           std::error_code& reason) {
     std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     std::random_device rd;
     for (int attempt = 0; attempt < 8; ++attempt) {
         temp = folder / (".velmora-" + std::to_string(rd() % 100000000) + ".tmp");
         const int fd = CreateNewFile(temp);
-        if (fd >= 0) return fd;
+        if (fd >= 0)
+            return fd;
         reason = LastError();
-        if (errno != EEXIST) return -1;
+        if (errno != EEXIST)
+            return -1;
     }
     return -1;
 }
@@ -60,7 +62,8 @@ public:
 
 protected:
     int_type overflow(int_type c) override {
-        if (!Flush()) return traits_type::eof();
+        if (!Flush())
+            return traits_type::eof();
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
             *pptr() = traits_type::to_char_type(c);
             pbump(1);
@@ -74,14 +77,16 @@ protected:
             return n;
         }
         // Large blocks go straight to the file.
-        if (!Flush() || !WriteOut(s, std::size_t(n))) return 0;
+        if (!Flush() || !WriteOut(s, std::size_t(n)))
+            return 0;
         return n;
     }
     int sync() override { return Flush() ? 0 : -1; }
 
 private:
     bool WriteOut(const char* data, std::size_t size) {
-        if (reason_) return false;
+        if (reason_)
+            return false;
         while (size > 0) {
             const int64_t done = WriteSome(fd_, data, size);
             if (done < 0) {
@@ -118,7 +123,8 @@ bool WriteFileReplacing(const std::filesystem::path& name,
     }
     std::filesystem::path temp;
     const int fd = CreateTemporaryBeside(file, temp, reason);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = false;
     {
         DescriptorBuffer buffer(fd);
@@ -131,11 +137,14 @@ bool WriteFileReplacing(const std::filesystem::path& name,
         ok = false;
     }
     if (ok) {
-        if (exists) std::filesystem::permissions(temp, status.permissions(), ec);
+        if (exists)
+            std::filesystem::permissions(temp, status.permissions(), ec);
         ok = RenameReplacing(temp, file, ec);
-        if (!ok) reason = ec;
+        if (!ok)
+            reason = ec;
     }
-    if (!ok) std::filesystem::remove(temp, ec);
+    if (!ok)
+        std::filesystem::remove(temp, ec);
     return ok;
 }
 

@@ -80,7 +80,8 @@ std::unique_ptr<ProgressDisplay> ScriptedPlatform::ShowProgress(const std::strin
 
 std::optional<std::string> ScriptedPlatform::ReadString(const std::string& name) {
     auto it = registry.find(Lower(name));
-    if (it == registry.end()) return std::nullopt;
+    if (it == registry.end())
+        return std::nullopt;
     return it->second;
 }
 
@@ -91,7 +92,8 @@ void ScriptedPlatform::WriteString(const std::string& name, const std::string& v
 std::vector<std::string> ScriptedPlatform::Messages() const {
     std::vector<std::string> texts;
     for (const auto& e : events)
-        if (e.kind == Kind::Message) texts.push_back(e.text);
+        if (e.kind == Kind::Message)
+            texts.push_back(e.text);
     return texts;
 }
 

@@ -20,9 +20,7 @@
 
 namespace velmora {
 
-std::error_code LastSystemError() {
-    return {errno, std::generic_category()};
-}
+std::error_code LastSystemError() { return {errno, std::generic_category()}; }
 
 #ifdef _WIN32
 
@@ -42,7 +40,8 @@ int CreateNewFile(const std::filesystem::path& file) {
 
 bool StatusOf(int fd, DescriptorStatus& status) {
     struct _stat64 st {};
-    if (::_fstat64(fd, &st) != 0) return false;
+    if (::_fstat64(fd, &st) != 0)
+        return false;
     status.regular = (st.st_mode & _S_IFMT) == _S_IFREG;
     status.directory = (st.st_mode & _S_IFMT) == _S_IFDIR;
     status.size = uint64_t(st.st_size);
@@ -51,7 +50,8 @@ bool StatusOf(int fd, DescriptorStatus& status) {
 
 int64_t ReadAt(int fd, void* out, std::size_t count, uint64_t offset) {
     // Each descriptor has one reader, so seeking first is as good as a positioned read.
-    if (::_lseeki64(fd, int64_t(offset), SEEK_SET) < 0) return -1;
+    if (::_lseeki64(fd, int64_t(offset), SEEK_SET) < 0)
+        return -1;
     return ::_read(fd, out, unsigned(std::min<std::size_t>(count, INT_MAX)));
 }
 
@@ -59,13 +59,9 @@ int64_t WriteSome(int fd, const void* data, std::size_t count) {
     return ::_write(fd, data, unsigned(std::min<std::size_t>(count, INT_MAX)));
 }
 
-int CloseDescriptor(int fd) {
-    return ::_close(fd);
-}
+int CloseDescriptor(int fd) { return ::_close(fd); }
 
-bool MayWrite(const std::filesystem::path& file) {
-    return ::_waccess(file.c_str(), 2) == 0;
-}
+bool MayWrite(const std::filesystem::path& file) { return ::_waccess(file.c_str(), 2) == 0; }
 
 bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
                      std::error_code& reason) {
@@ -79,7 +75,8 @@ std::filesystem::path ExecutableFolder() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
-        if (n == 0) return {};
+        if (n == 0)
+            return {};
         if (n < name.size()) {
             name.resize(n);
             return std::filesystem::path(name).parent_path();
@@ -90,7 +87,8 @@ std::filesystem::path ExecutableFolder() {
 
 std::filesystem::path WindowsConfigFolder() {
     const wchar_t* appData = ::_wgetenv(L"APPDATA");
-    if (!appData || !*appData) return {};
+    if (!appData || !*appData)
+        return {};
     return std::filesystem::path(appData) / "Velmora";
 }
 
@@ -110,7 +108,8 @@ int CreateNewFile(const std::filesystem::path& file) {
 
 bool StatusOf(int fd, DescriptorStatus& status) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
+    if (::fstat(fd, &st) != 0)
+        return false;
     status.regular = S_ISREG(st.st_mode);
     status.directory = S_ISDIR(st.st_mode);
     status.size = uint64_t(st.st_size);
@@ -120,24 +119,22 @@ bool StatusOf(int fd, DescriptorStatus& status) {
 int64_t ReadAt(int fd, void* out, std::size_t count, uint64_t offset) {
     for (;;) {
         const ssize_t got = ::pread(fd, out, count, off_t(offset));
-        if (got >= 0 || errno != EINTR) return got;
+        if (got >= 0 || errno != EINTR)
+            return got;
     }
 }
 
 int64_t WriteSome(int fd, const void* data, std::size_t count) {
     for (;;) {
         const ssize_t done = ::write(fd, data, count);
-        if (done >= 0 || errno != EINTR) return done;
+        if (done >= 0 || errno != EINTR)
+            return done;
     }
 }
 
-int CloseDescriptor(int fd) {
-    return ::close(fd);
-}
+int CloseDescriptor(int fd) { return ::close(fd); }
 
-bool MayWrite(const std::filesystem::path& file) {
-    return ::access(file.c_str(), W_OK) == 0;
-}
+bool MayWrite(const std::filesystem::path& file) { return ::access(file.c_str(), W_OK) == 0; }
 
 bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
                      std::error_code& reason) {

@@ -19,7 +19,8 @@ int WorkerPool::AvailableCores() {
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
         const int n = CPU_COUNT(&set);
-        if (n > 0) return n;
+        if (n > 0)
+            return n;
     }
 #endif
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -46,7 +47,8 @@ void WorkerPool::Drain() {
             task(i);
         } catch (...) {
             const std::lock_guard lock(mutex_);
-            if (!error_) error_ = std::current_exception();
+            if (!error_)
+                error_ = std::current_exception();
         }
     }
 }
@@ -55,23 +57,27 @@ void WorkerPool::Work(std::stop_token stop) {
     uint64_t seen = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
-        if (!wake_.wait(lock, stop, [&] { return generation_ != seen; })) return;
+        if (!wake_.wait(lock, stop, [&] { return generation_ != seen; }))
+            return;
         seen = generation_;
         // A worker that wakes after the batch's tasks are all taken stays out of it, so the
         // caller never waits for a thread the system was slow to schedule.
-        if (!task_ || next_.load() >= count_) continue;
+        if (!task_ || next_.load() >= count_)
+            continue;
         ++activeWorkers_;
         lock.unlock();
         insideBatch = true;
         Drain();
         insideBatch = false;
         lock.lock();
-        if (--activeWorkers_ == 0) finished_.notify_one();
+        if (--activeWorkers_ == 0)
+            finished_.notify_one();
     }
 }
 
 void WorkerPool::Run(int count, const std::function<void(int)>& task) {
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     std::unique_lock run(runMutex_, std::defer_lock);
     if (count == 1 || workers_.empty() || insideBatch || !run.try_lock()) {
         for (int i = 0; i < count; ++i)
@@ -100,7 +106,8 @@ void WorkerPool::Run(int count, const std::function<void(int)>& task) {
         error = error_;
         error_ = nullptr;
     }
-    if (error) std::rethrow_exception(error);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 WorkerPool& SharedWorkerPool() {

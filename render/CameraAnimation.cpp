@@ -10,7 +10,8 @@ namespace velmora {
 
 std::filesystem::path AnimationImageName(const std::filesystem::path& baseName, int number) {
     std::string extension = baseName.extension().string();
-    if (extension.empty()) extension = ".BMP";
+    if (extension.empty())
+        extension = ".BMP";
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", number);
     const std::string name = baseName.stem().string() + digits + extension;
@@ -40,7 +41,8 @@ CameraAnimationResult ExportCameraAnimation(TCompleteModel& document, int curren
         result.error = "Width and Height must be between 1 and 2000";
         return result;
     }
-    if (request.baseName.empty() || request.baseName.filename().empty()) return result;
+    if (request.baseName.empty() || request.baseName.filename().empty())
+        return result;
 
     // The working vertices may hold edits not yet in their frame; the copy must show them.
     if (currentFrame >= 0 && currentFrame < document.num_frames &&
@@ -73,11 +75,13 @@ CameraAnimationResult ExportCameraAnimation(TCompleteModel& document, int curren
     for (long long k = 0;; ++k) {
         // From the start each time, so that many small steps do not drift past the end.
         const double position = request.from + double(k) * 10.0 / request.framesPerSecond;
-        if (!(position <= request.to) || k >= 1000000000LL) break;
+        if (!(position <= request.to) || k >= 1000000000LL)
+            break;
         const int number = static_cast<int>(k + 1);
         const std::filesystem::path file = AnimationImageName(request.baseName, number);
         Pose(*copy, position);
-        if (reference) Pose(*reference, position);
+        if (reference)
+            Pose(*reference, position);
         RenderCameraPane(surface, *copy, request.options, scheme, scene, projected);
         if (write(surface, file))
             result.written.push_back(file);

@@ -22,22 +22,19 @@ const Vector3 Lights[3] = {{0.57735f, 0.57735f, 0.57735f},
                            {-0.6666f, 0.6666f, 0.3333f},
                            {0.08909f, -0.89087f, -0.445435f}};
 
-int LightsInUse(const RenderOptions& o) {
-    return std::clamp(o.numLights, 1, 3);
-}
+int LightsInUse(const RenderOptions& o) { return std::clamp(o.numLights, 1, 3); }
 
 double LightAt(const Vector3& n, int lights) {
     double sum = 0;
     for (int k = 0; k < lights; ++k) {
         const double d = Dot(Lights[k], n);
-        if (d > 0) sum += d;
+        if (d > 0)
+            sum += d;
     }
     return sum > 1 ? 1.0 : sum;
 }
 
-int32_t Trunc(float v) {
-    return static_cast<int32_t>(v);
-} // values are saturated already
+int32_t Trunc(float v) { return static_cast<int32_t>(v); } // values are saturated already
 
 int VertexCount(const TCompleteModel& m) {
     return std::max(0, std::min(m.num_xyz, static_cast<int>(m.workVerts.size())));
@@ -48,9 +45,11 @@ int TriangleCount(const TCompleteModel& m) {
 
 // The skin a model is textured with: the chosen one when it has it, else skin 0, else none.
 const uint8_t* ChooseTexture(const TCompleteModel& m, int skinIndex) {
-    if (m.num_skins <= 0 || m.skinwidth <= 0 || m.skinheight <= 0) return nullptr;
+    if (m.num_skins <= 0 || m.skinwidth <= 0 || m.skinheight <= 0)
+        return nullptr;
     const int index = (skinIndex >= 0 && skinIndex < m.num_skins) ? skinIndex : 0;
-    if (index >= MaxSkins) return nullptr;
+    if (index >= MaxSkins)
+        return nullptr;
     const auto& pixels = m.skinPixels[std::size_t(index)];
     const std::size_t need = std::size_t(m.skinwidth) * std::size_t(m.skinheight);
     return pixels.size() >= need ? pixels.data() : nullptr;
@@ -63,7 +62,8 @@ struct LinePoint {
 };
 bool ProjectForLine(const Vector3& p, const CameraProjection& cam, int hw, int hh, LinePoint& out) {
     float sx, sy, d;
-    if (!CameraProject(p, cam, sx, sy, d)) return false;
+    if (!CameraProject(p, cam, sx, sy, d))
+        return false;
     out.x = static_cast<int>(float(hw) + sx);
     out.y = static_cast<int>(float(hh) + sy);
     out.invDepth = 1.0f / d;
@@ -78,7 +78,8 @@ void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour, const Ro
             Vector3 model;
             model[axis] = side == 0 ? 5.0f : -5.0f;
             const Vector3 p{-model.x, -model.y, model.z};
-            if (!ProjectForLine(p, cam, hw, hh, ends[axis * 2 + side])) return;
+            if (!ProjectForLine(p, cam, hw, hh, ends[axis * 2 + side]))
+                return;
         }
     }
     for (int axis = 0; axis < 3; ++axis) {
@@ -91,10 +92,12 @@ void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour, const Ro
 class RenderingFlag {
 public:
     explicit RenderingFlag(ViewState* view) : view_(view) {
-        if (view_) view_->rendering = true;
+        if (view_)
+            view_->rendering = true;
     }
     ~RenderingFlag() {
-        if (view_) view_->rendering = false;
+        if (view_)
+            view_->rendering = false;
     }
     RenderingFlag(const RenderingFlag&) = delete;
     RenderingFlag& operator=(const RenderingFlag&) = delete;
@@ -167,10 +170,12 @@ bool CameraProject(const Vector3& p, const CameraProjection& cam, float& sx, flo
     const double y1 = b * cam.cosYaw - a * cam.sinYaw;
     const double d = c * cam.cosPitch + y1 * cam.sinPitch + cam.distance;
     const double y2 = y1 * cam.cosPitch - c * cam.sinPitch;
-    if (!(d > 1.0) || !std::isfinite(d)) return false;
+    if (!(d > 1.0) || !std::isfinite(d))
+        return false;
     const double px = cam.focal * x1 / d;
     const double py = cam.focal * y2 / d;
-    if (!std::isfinite(px) || !std::isfinite(py)) return false;
+    if (!std::isfinite(px) || !std::isfinite(py))
+        return false;
     sx = float(std::clamp(px, -PaneCoordLimit, PaneCoordLimit));
     sy = float(std::clamp(py, -PaneCoordLimit, PaneCoordLimit));
     depth = float(d);
@@ -202,7 +207,8 @@ void DrawGroundGrid(TDIBitmap8& s, const RenderOptions& o, int colour, const Row
             before = v;
             for (float u = lo; u < hi;) {
                 const float u2 = u + step;
-                if (!(u2 > u)) break;
+                if (!(u2 > u))
+                    break;
                 const Vector3 a = pass == 0 ? Vector3{u, v, g} : Vector3{v, u, g};
                 const Vector3 b = pass == 0 ? Vector3{u2, v, g} : Vector3{v, u2, g};
                 LinePoint pa, pb;
@@ -242,7 +248,8 @@ CameraModel PrepareModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
     for (int i = 0; i < nv; ++i) {
         const ModelVertex& v = m.workVerts[std::size_t(i)];
         float sx, sy, d;
-        if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d)) continue;
+        if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d))
+            continue;
         const std::size_t k = std::size_t(i);
         out.projected[k] = 1;
         out.x[k] = Trunc(sx);
@@ -260,7 +267,8 @@ CameraModel PrepareModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         for (int i = 0; i < nt; ++i) {
             const ModelTriangle& t = m.tris[std::size_t(i)];
             for (int16_t c : t.vert) {
-                if (c < 0 || c >= nv) continue;
+                if (c < 0 || c >= nv)
+                    continue;
                 const std::size_t k = std::size_t(c);
                 sum[k * 3] += t.normal.x;
                 sum[k * 3 + 1] += t.normal.y;
@@ -270,7 +278,8 @@ CameraModel PrepareModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         }
         for (int i = 0; i < nv; ++i) {
             const std::size_t k = std::size_t(i);
-            if (uses[k] == 0) continue;
+            if (uses[k] == 0)
+                continue;
             const Vector3 n{float(sum[k * 3] / uses[k]), float(sum[k * 3 + 1] / uses[k]),
                             float(sum[k * 3 + 2] / uses[k])};
             const double light = LightAt(n, lights);
@@ -289,7 +298,8 @@ CameraModel PrepareModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
         bool ok = t.visible != 0;
         for (int16_t c : t.vert)
             ok = ok && c >= 0 && c < nv && out.projected[std::size_t(c)];
-        if (!ok) continue;
+        if (!ok)
+            continue;
         if (o.cullBackFaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
                                                cam.sinPitch, centre, cam.distance) > 0))
             continue;
@@ -448,7 +458,8 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOptions& o,
         const int tick = scheme.Colour(ColourEntry::Tick);
         for (int i = 0; i < nv; ++i) {
             const ModelVertex& v = m.workVerts[std::size_t(i)];
-            if (!v.visible || !out.projected[std::size_t(i)]) continue;
+            if (!v.visible || !out.projected[std::size_t(i)])
+                continue;
             const int x = hw + out.x[std::size_t(i)], y = hh + out.y[std::size_t(i)];
             const int colour =
                 (o.selectMode == SelectVertices && v.selected) ? SelectedTickColour : tick;
@@ -470,9 +481,11 @@ void DrawModel(TDIBitmap8& s, const TCompleteModel& m, const RenderOptions& o,
 void ClearBand(TDIBitmap8& s, int colour, const RowBand& band) {
     const int64_t first = std::max<int64_t>(band.first, 0);
     const int64_t end = std::min<int64_t>(band.end, s.rows);
-    if (first >= end) return;
+    if (first >= end)
+        return;
     const auto pitch = static_cast<std::ptrdiff_t>(s.pitch);
-    if (s.zBuffer) std::fill(s.zBuffer + first * pitch, s.zBuffer + end * pitch, 0.0f);
+    if (s.zBuffer)
+        std::fill(s.zBuffer + first * pitch, s.zBuffer + end * pitch, 0.0f);
     // Pixel rows are stored bottom-up: the band's rows end at the top row's address.
     if (s.pixels)
         std::fill(s.PixelAddress(0, int(end - 1)), s.PixelAddress(0, int(first)) + pitch,
@@ -559,15 +572,19 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
         });
         s.SetTexture(texW, texH);
     }
-    if (document.num_xyz > 0) UseSkinSize(s, document, model);
+    if (document.num_xyz > 0)
+        UseSkinSize(s, document, model);
 
     const int hw = s.width >> 1, hh = s.height >> 1;
     const CameraProjection cam = CameraProjection::From(o.camera);
 
     forEachBand([&](const RowBand& band) {
-        if (!scene.referenceModel) ClearBand(s, background, band);
-        if (o.showGrid) DrawGroundGrid(s, o, scheme.Colour(ColourEntry::Grid3D), band);
-        if (o.showOrigin) DrawOrigin(s, cam, scheme.Colour(ColourEntry::Origin), band);
+        if (!scene.referenceModel)
+            ClearBand(s, background, band);
+        if (o.showGrid)
+            DrawGroundGrid(s, o, scheme.Colour(ColourEntry::Grid3D), band);
+        if (o.showOrigin)
+            DrawOrigin(s, cam, scheme.Colour(ColourEntry::Origin), band);
         if (document.num_xyz > 0) {
             DrawModel(s, document, o, scheme, model, projected, band);
 
@@ -581,7 +598,8 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
             };
             auto corner = [&](int k, ScreenPoint& pt) {
                 const int v = ov.corners[k];
-                if (!projected.IsProjected(v)) return false;
+                if (!projected.IsProjected(v))
+                    return false;
                 pt = {hw + projected.x[std::size_t(v)], hh + projected.y[std::size_t(v)]};
                 return true;
             };
@@ -592,9 +610,12 @@ int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const Render
                     DrawLine(s, c0.x, c0.y, a.x, a.y, box, band);
                 } else if (ov.kind == OverlayKind::BuildFaceThird) {
                     const bool have0 = corner(0, c0), have1 = corner(1, c1);
-                    if (have0 && have1) DrawLine(s, c0.x, c0.y, c1.x, c1.y, box, band);
-                    if (have0) DrawLine(s, c0.x, c0.y, a.x, a.y, box, band);
-                    if (have1) DrawLine(s, c1.x, c1.y, a.x, a.y, box, band);
+                    if (have0 && have1)
+                        DrawLine(s, c0.x, c0.y, c1.x, c1.y, box, band);
+                    if (have0)
+                        DrawLine(s, c0.x, c0.y, a.x, a.y, box, band);
+                    if (have1)
+                        DrawLine(s, c1.x, c1.y, a.x, a.y, box, band);
                 } else if (ov.kind == OverlayKind::SelectBox) {
                     const ScreenPoint r = place(ov.release);
                     DrawRect(s, a.x, a.y, r.x, r.y, box, band);

@@ -15,7 +15,8 @@ constexpr int SelectedTickColour = 221;
 constexpr int BorderColour = 0;
 
 int32_t SaturatedTrunc(double v) {
-    if (std::isnan(v)) return static_cast<int32_t>(PaneCoordLimit);
+    if (std::isnan(v))
+        return static_cast<int32_t>(PaneCoordLimit);
     v = std::clamp(v, -PaneCoordLimit, PaneCoordLimit);
     return static_cast<int32_t>(v); // truncates toward zero
 }
@@ -30,7 +31,8 @@ int TriangleCount(const TCompleteModel& m) {
 }
 bool CornersValid(const ModelTriangle& t, int vertexCount) {
     for (int16_t v : t.vert)
-        if (v < 0 || v >= vertexCount) return false;
+        if (v < 0 || v >= vertexCount)
+            return false;
     return true;
 }
 
@@ -53,7 +55,8 @@ void DrawBones(TDIBitmap8& s, ViewPane pane, const TCompleteModel& m, const View
             DrawLine(s, a.x - 5, a.y + 5, a.x + 5, a.y - 5, colour);
         };
         lines(boneColour);
-        if (selectMode == SelectBones && bone.selected) lines(selectedColour);
+        if (selectMode == SelectBones && bone.selected)
+            lines(selectedColour);
     };
     // Depth first, children before their parent; an explicit stack keeps a long chain of
     // bones from exhausting the call stack.
@@ -176,16 +179,19 @@ void RenderOrthoPane(TDIBitmap8& s, ViewPane pane, const TCompleteModel& m, cons
     const int wireColour = scheme.Colour(ColourEntry::Wireframe);
     for (int i = 0; i < nt; ++i) {
         const ModelTriangle& t = m.tris[std::size_t(i)];
-        if (!t.visible || !CornersValid(t, nv)) continue;
+        if (!t.visible || !CornersValid(t, nv))
+            continue;
         const double f = options.drawBackfaces ? 0.0 : facing(t.normal);
-        if (f < 0 || options.drawBackfaces) outline(t, wireColour);
+        if (f < 0 || options.drawBackfaces)
+            outline(t, wireColour);
     }
 
     if (options.selectMode == SelectFaces) {
         const int colour = scheme.Colour(ColourEntry::FaceSelectionOutline);
         for (int i = 0; i < nt; ++i) {
             const ModelTriangle& t = m.tris[std::size_t(i)];
-            if (t.selected && t.visible && CornersValid(t, nv)) outline(t, colour);
+            if (t.selected && t.visible && CornersValid(t, nv))
+                outline(t, colour);
         }
     }
 
@@ -193,7 +199,8 @@ void RenderOrthoPane(TDIBitmap8& s, ViewPane pane, const TCompleteModel& m, cons
         const int tick = scheme.Colour(ColourEntry::Tick);
         for (int i = 0; i < nv; ++i) {
             const ModelVertex& v = m.workVerts[std::size_t(i)];
-            if (!v.visible) continue;
+            if (!v.visible)
+                continue;
             const bool sel = options.selectMode == SelectVertices && v.selected;
             DrawPlus(s, points[std::size_t(i)], sel ? SelectedTickColour : tick);
         }
@@ -222,7 +229,8 @@ void RenderOrthoPane(TDIBitmap8& s, ViewPane pane, const TCompleteModel& m, cons
         const int lo = scheme.Colour(ColourEntry::NormalLolight);
         for (int i = 0; i < nt; ++i) {
             const ModelTriangle& t = m.tris[std::size_t(i)];
-            if (!t.visible || (options.normals == 1 && !t.selected)) continue;
+            if (!t.visible || (options.normals == 1 && !t.selected))
+                continue;
             const ScreenPoint c = project(t.centre);
             const ScreenPoint mid = project(t.centre - t.normal * 1.5);
             const ScreenPoint end = project(t.centre - t.normal * 3.0);
@@ -234,7 +242,8 @@ void RenderOrthoPane(TDIBitmap8& s, ViewPane pane, const TCompleteModel& m, cons
     const int boxColour = scheme.Colour(ColourEntry::SelectBox);
     auto corner = [&](int k, ScreenPoint& out) {
         const int v = overlay.corners[k];
-        if (v < 0 || v >= nv) return false;
+        if (v < 0 || v >= nv)
+            return false;
         out = points[std::size_t(v)];
         return true;
     };
@@ -264,10 +273,12 @@ void RenderOrthoPane(TDIBitmap8& s, ViewPane pane, const TCompleteModel& m, cons
             const ScreenPoint a = project(overlay.anchor);
             ScreenPoint c0, c1;
             const bool have0 = corner(0, c0);
-            if (have0) DrawLine(s, a.x, a.y, c0.x, c0.y, boxColour);
+            if (have0)
+                DrawLine(s, a.x, a.y, c0.x, c0.y, boxColour);
             if (overlay.kind == OverlayKind::BuildFaceThird && corner(1, c1)) {
                 DrawLine(s, a.x, a.y, c1.x, c1.y, boxColour);
-                if (have0) DrawLine(s, c0.x, c0.y, c1.x, c1.y, boxColour);
+                if (have0)
+                    DrawLine(s, c0.x, c0.y, c1.x, c1.y, boxColour);
             }
         }
         break;
@@ -291,17 +302,21 @@ void FitMarked(ViewState& view, const TCompleteModel& m, const std::vector<uint8
     }
     bool any = false;
     for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (!marks[i]) continue;
+        if (!marks[i])
+            continue;
         const ModelVertex& v = m.workVerts[i];
         const double p[3] = {v.x, v.y, v.z};
         bool finite = true;
         for (double c : p)
             finite = finite && std::isfinite(c);
-        if (!finite) continue;
+        if (!finite)
+            continue;
         any = true;
         for (int a = 0; a < 3; ++a) {
-            if (p[a] < lo[a]) lo[a] = p[a];
-            if (p[a] > hi[a]) hi[a] = p[a];
+            if (p[a] < lo[a])
+                lo[a] = p[a];
+            if (p[a] > hi[a])
+                hi[a] = p[a];
         }
     }
     const int d = std::min({panes.w1, panes.w2, panes.h1, panes.h2});
@@ -319,7 +334,8 @@ void FitMarked(ViewState& view, const TCompleteModel& m, const std::vector<uint8
             zoom = std::min(zoom, 0.8 * d / extent);
         }
     }
-    if (zoom == 0) zoom = 5;
+    if (zoom == 0)
+        zoom = 5;
     SetZoom(view, zoom);
     RequestAllPanes(view);
 }
@@ -337,7 +353,8 @@ std::vector<uint8_t> MarkVertices(const TCompleteModel& m, SelectMode selectMode
         const int nt = TriangleCount(m);
         for (int i = 0; i < nt; ++i) {
             const ModelTriangle& t = m.tris[std::size_t(i)];
-            if (!t.visible || (selectedOnly && !t.selected) || !CornersValid(t, nv)) continue;
+            if (!t.visible || (selectedOnly && !t.selected) || !CornersValid(t, nv))
+                continue;
             for (int16_t c : t.vert)
                 marks[std::size_t(c)] = 1;
         }
@@ -359,10 +376,12 @@ void FitCameraDistance(ViewState& view, const TCompleteModel& model, SelectMode 
     const std::vector<uint8_t> marks = MarkVertices(model, selectMode, false);
     double radius = -1;
     for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (!marks[i]) continue;
+        if (!marks[i])
+            continue;
         const ModelVertex& v = model.workVerts[i];
         const double d = std::hypot(v.x - c[0], v.y - c[1], v.z - c[2]);
-        if (std::isfinite(d)) radius = std::max(radius, d);
+        if (std::isfinite(d))
+            radius = std::max(radius, d);
     }
     const double half = 0.45 * std::min(paneWidth, paneHeight);
     const double f = view.focalLength;

@@ -9,7 +9,8 @@ void RenderOrthoPanes(const std::vector<OrthoPaneTarget>& targets, const TComple
                       const ColourScheme& scheme, const ToolOverlay& overlay, WorkerPool& pool) {
     pool.Run(static_cast<int>(targets.size()), [&](int i) {
         const OrthoPaneTarget& t = targets[std::size_t(i)];
-        if (t.surface) RenderOrthoPane(*t.surface, t.pane, model, view, options, scheme, overlay);
+        if (t.surface)
+            RenderOrthoPane(*t.surface, t.pane, model, view, options, scheme, overlay);
     });
 }
 
@@ -19,7 +20,8 @@ int RenderPanes(const std::vector<OrthoPaneTarget>& ortho, TDIBitmap8* camera,
                 const ColourScheme& scheme, const CameraScene& scene, ProjectedVertices& projected,
                 WorkerPool& pool) {
     RenderOrthoPanes(ortho, document, view, orthoOptions, scheme, scene.overlay, pool);
-    if (!camera) return 0;
+    if (!camera)
+        return 0;
     return RenderCameraPane(*camera, document, cameraOptions, scheme, scene, projected, pool);
 }
 

@@ -55,9 +55,9 @@ bool Drawable(const TDIBitmap8& s) { return s.pixels && s.width > 0 && s.rows > 
 // stepping through the rest.
 struct LineWalk {
     int64_t x0 = 0, y0 = 0;
-    int64_t xs = 0, ys = 0;   // step directions
-    int64_t major = 0;        // steps taken: |dx| for x-major walks, |dy| otherwise
-    int64_t minor = 0;        // the other axis' length
+    int64_t xs = 0, ys = 0; // step directions
+    int64_t major = 0;      // steps taken: |dx| for x-major walks, |dy| otherwise
+    int64_t minor = 0;      // the other axis' length
     bool xMajor = true;
 
     LineWalk(int64_t x1, int64_t y1, int64_t x2, int64_t y2) : x0(x1), y0(y1) {
@@ -164,8 +164,7 @@ void WalkInside(const LineWalk& w, int64_t W, int64_t H, const RowBand& band, Pl
     if (bandLo > 0 || bandHi < H) {
         // Positions, errors and steps are known in closed form at any step, so the band's
         // stretch starts exactly where the whole walk would be there.
-        const auto br =
-            InsideSteps(count, w.ys, bandLo, bandHi, [&](int64_t n) { return w.Y(n); });
+        const auto br = InsideSteps(count, w.ys, bandLo, bandHi, [&](int64_t n) { return w.Y(n); });
         first = std::max(first, br.first);
         last = std::min(last, br.second);
         if (first >= last)
@@ -198,8 +197,7 @@ void WalkInside(const LineWalk& w, int64_t W, int64_t H, const RowBand& band, Pl
 }
 
 bool Rejected(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t W, int64_t H) {
-    return (x1 < 0 && x2 < 0) || (x1 >= W && x2 >= W) || (y1 < 0 && y2 < 0) ||
-           (y1 >= H && y2 >= H);
+    return (x1 < 0 && x2 < 0) || (x1 >= W && x2 >= W) || (y1 < 0 && y2 < 0) || (y1 >= H && y2 >= H);
 }
 
 } // namespace
@@ -217,27 +215,59 @@ void DrawLine(TDIBitmap8& surface, int ix1, int iy1, int ix2, int iy2, int colou
         std::swap(y1, y2);
     }
     if (x1 == x2) {
-        if (y1 < 0) y1 = 0;
-        if (y2 < 0) y2 = 0;
-        if (y1 >= H) y1 = H - 1;
-        if (y2 >= H) y2 = H;
+        if (y1 < 0)
+            y1 = 0;
+        if (y2 < 0)
+            y2 = 0;
+        if (y1 >= H)
+            y1 = H - 1;
+        if (y2 >= H)
+            y2 = H;
     } else if (y1 == y2) {
-        if (x1 < 0) x1 = 0;
-        if (x2 < 0) x2 = 0;
-        if (x1 >= W) x1 = W - 1;
-        if (x2 >= W) x2 = W - 1;
+        if (x1 < 0)
+            x1 = 0;
+        if (x2 < 0)
+            x2 = 0;
+        if (x1 >= W)
+            x1 = W - 1;
+        if (x2 >= W)
+            x2 = W - 1;
     } else if (x1 < 0 || x2 < 0 || x1 >= W || x2 >= W || y1 < 0 || y2 < 0 || y1 >= H || y2 >= H) {
         // Only a line with an end off the surface needs its slope and intercept.
         const double m = double(y2 - y1) / double(x2 - x1);
         const double b = double(y1) - m * double(x1);
-        if (x1 < 0) { x1 = 0; y1 = Trunc64(b); }
-        if (x2 < 0) { x2 = 0; y2 = Trunc64(b); }
-        if (x1 >= W) { x1 = W - 1; y1 = Trunc64(b + double(W - 1) * m); }
-        if (x2 >= W) { x2 = W - 1; y2 = Trunc64(b + double(W - 1) * m); }
-        if (y1 < 0) { y1 = 0; x1 = Trunc64(-b / m); }
-        if (y2 < 0) { y2 = 0; x2 = Trunc64(-b / m); }
-        if (y1 >= H) { y1 = H - 1; x1 = Trunc64((double(H - 1) - b) / m); }
-        if (y2 >= H) { y2 = H - 1; x2 = Trunc64((double(H - 1) - b) / m); }
+        if (x1 < 0) {
+            x1 = 0;
+            y1 = Trunc64(b);
+        }
+        if (x2 < 0) {
+            x2 = 0;
+            y2 = Trunc64(b);
+        }
+        if (x1 >= W) {
+            x1 = W - 1;
+            y1 = Trunc64(b + double(W - 1) * m);
+        }
+        if (x2 >= W) {
+            x2 = W - 1;
+            y2 = Trunc64(b + double(W - 1) * m);
+        }
+        if (y1 < 0) {
+            y1 = 0;
+            x1 = Trunc64(-b / m);
+        }
+        if (y2 < 0) {
+            y2 = 0;
+            x2 = Trunc64(-b / m);
+        }
+        if (y1 >= H) {
+            y1 = H - 1;
+            x1 = Trunc64((double(H - 1) - b) / m);
+        }
+        if (y2 >= H) {
+            y2 = H - 1;
+            x2 = Trunc64((double(H - 1) - b) / m);
+        }
     }
     const uint8_t c = uint8_t(colour & 0xFF);
     // Rows are bottom-up: the top row is the last in memory. Held in locals, as a byte store
@@ -261,8 +291,7 @@ void DrawPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colo
     if (!points || n <= 0)
         return;
     for (int i = n - 1; i >= 1; --i)
-        DrawLine(surface, points[i].x, points[i].y, points[i - 1].x, points[i - 1].y, colour,
-                 band);
+        DrawLine(surface, points[i].x, points[i].y, points[i - 1].x, points[i - 1].y, colour, band);
     DrawLine(surface, points[0].x, points[0].y, points[n - 1].x, points[n - 1].y, colour, band);
 }
 
@@ -276,10 +305,14 @@ void FillPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colo
         ymin = std::min<int64_t>(ymin, points[i].y);
         ymax = std::max<int64_t>(ymax, points[i].y);
     }
-    if (ymin < 0) ymin = 0;
-    if (ymin >= H) ymin = H - 1;
-    if (ymax < 0) ymin = 0;
-    if (ymax >= H) ymax = H - 1;
+    if (ymin < 0)
+        ymin = 0;
+    if (ymin >= H)
+        ymin = H - 1;
+    if (ymax < 0)
+        ymin = 0;
+    if (ymax >= H)
+        ymax = H - 1;
     const int64_t rowCount = ymax - ymin;
     if (rowCount <= 0)
         return;
@@ -305,7 +338,8 @@ void FillPolygon(TDIBitmap8& surface, const ScreenPoint* points, int n, int colo
             // Many steps can share a row: take each row's first and last step.
             for (int64_t s = range.first; s < range.second;) {
                 const int64_t y = w.Y(s);
-                const int64_t end = FirstTrue(s, range.second, [&](int64_t k) { return w.Y(k) != y; });
+                const int64_t end =
+                    FirstTrue(s, range.second, [&](int64_t k) { return w.Y(k) != y; });
                 visit(w.X(s), y);
                 visit(w.X(end - 1), y);
                 s = end;
@@ -528,9 +562,7 @@ void WalkTriangle(const TDIBitmap8& surface, const ScreenVertex* v0, const Scree
     }
 }
 
-int32_t ClampIntensity(int64_t i) {
-    return int32_t(std::clamp<int64_t>(i, 0, FullIntensity - 1));
-}
+int32_t ClampIntensity(int64_t i) { return int32_t(std::clamp<int64_t>(i, 0, FullIntensity - 1)); }
 
 struct SpanEnd {
     float x, s, t, z;
@@ -550,7 +582,8 @@ enum class Texels { Inside, Stepped, Remainder };
 template <Fill kind>
 void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int colour,
               const uint8_t* texture, int32_t* records) {
-    constexpr bool kTextured = kind == Fill::Textured || kind == Fill::TexturedGouraud || kind == Fill::Pick;
+    constexpr bool kTextured =
+        kind == Fill::Textured || kind == Fill::TexturedGouraud || kind == Fill::Pick;
     constexpr bool kLit = kind == Fill::Gouraud || kind == Fill::TexturedGouraud;
     const float W = float(surf.width);
     SpanEnd p1{ea.sx, ea.s, ea.t, ea.z, 0}, p2{eb.sx, eb.s, eb.t, eb.z, 0};
@@ -731,9 +764,15 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
         };
         auto byTexels = [&]<bool kClamp>() {
             switch (mode) {
-            case Texels::Inside: run.template operator()<Texels::Inside, kClamp>(); break;
-            case Texels::Stepped: run.template operator()<Texels::Stepped, kClamp>(); break;
-            case Texels::Remainder: run.template operator()<Texels::Remainder, kClamp>(); break;
+            case Texels::Inside:
+                run.template operator()<Texels::Inside, kClamp>();
+                break;
+            case Texels::Stepped:
+                run.template operator()<Texels::Stepped, kClamp>();
+                break;
+            case Texels::Remainder:
+                run.template operator()<Texels::Remainder, kClamp>();
+                break;
             }
         };
         if (clampI)
@@ -752,7 +791,8 @@ template <Fill kind>
 void FillTriangle(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVertex* v1,
                   const ScreenVertex* v2, int colour, const uint8_t* texture, int32_t* records,
                   const RowBand& band) {
-    constexpr bool kTextured = kind == Fill::Textured || kind == Fill::TexturedGouraud || kind == Fill::Pick;
+    constexpr bool kTextured =
+        kind == Fill::Textured || kind == Fill::TexturedGouraud || kind == Fill::Pick;
     if (kTextured && !TextureReady(surface, texture))
         return;
     constexpr bool kLit = kind == Fill::Gouraud || kind == Fill::TexturedGouraud;
@@ -798,53 +838,53 @@ void FillTriangleTint(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenV
         return;
     const int32_t tw = surface.texWidth, th = surface.texHeight;
     const int64_t pitch = surface.pitch;
-    WalkTriangle<true, false>(surface, v0, v1, v2, band, [&](int64_t row, const Edge& a,
-                                                             const Edge& b) {
-        SpanEnd p1{a.sx, a.s, a.t, a.z, 0}, p2{b.sx, b.s, b.t, b.z, 0};
-        if (!std::isfinite(p1.x) || !std::isfinite(p2.x))
-            return;
-        if (p2.x < p1.x)
-            std::swap(p1, p2);
-        const float dx = p2.x - p1.x;
-        if (dx == 0)
-            return;
-        const float ds = (p2.s - p1.s) / dx, dt = (p2.t - p1.t) / dx, dz = (p2.z - p1.z) / dx;
-        int64_t x = Trunc64(p1.x);
-        const int64_t end = std::min<int64_t>(Trunc64(p2.x), pitch);
-        float s = p1.s, t = p1.t, z = p1.z;
-        if (x < 0) {
-            // Columns left of the surface are only stepped over.
-            const int64_t k = std::min(-x, std::max<int64_t>(end - x, 0));
-            if (k <= kExactSkip) {
-                for (int64_t j = 0; j < k; ++j) {
-                    s += ds;
-                    t += dt;
-                    z += dz;
+    WalkTriangle<true, false>(
+        surface, v0, v1, v2, band, [&](int64_t row, const Edge& a, const Edge& b) {
+            SpanEnd p1{a.sx, a.s, a.t, a.z, 0}, p2{b.sx, b.s, b.t, b.z, 0};
+            if (!std::isfinite(p1.x) || !std::isfinite(p2.x))
+                return;
+            if (p2.x < p1.x)
+                std::swap(p1, p2);
+            const float dx = p2.x - p1.x;
+            if (dx == 0)
+                return;
+            const float ds = (p2.s - p1.s) / dx, dt = (p2.t - p1.t) / dx, dz = (p2.z - p1.z) / dx;
+            int64_t x = Trunc64(p1.x);
+            const int64_t end = std::min<int64_t>(Trunc64(p2.x), pitch);
+            float s = p1.s, t = p1.t, z = p1.z;
+            if (x < 0) {
+                // Columns left of the surface are only stepped over.
+                const int64_t k = std::min(-x, std::max<int64_t>(end - x, 0));
+                if (k <= kExactSkip) {
+                    for (int64_t j = 0; j < k; ++j) {
+                        s += ds;
+                        t += dt;
+                        z += dz;
+                    }
+                } else {
+                    s = float(double(s) + double(k) * double(ds));
+                    t = float(double(t) + double(k) * double(dt));
+                    z = float(double(z) + double(k) * double(dz));
                 }
-            } else {
-                s = float(double(s) + double(k) * double(ds));
-                t = float(double(t) + double(k) * double(dt));
-                z = float(double(z) + double(k) * double(dz));
+                x += k;
             }
-            x += k;
-        }
-        uint8_t* prow = surface.PixelAddress(0, int(row));
-        float* zrow = surface.zBuffer + row * pitch;
-        for (; x < end; ++x) {
-            if (z > zrow[x]) {
-                const int32_t col = Wrap(Trunc32(s), tw);
-                const int32_t r = std::clamp(Trunc32(t), 0, th);
-                const uint8_t texel = texture[surface.rowOffsets[std::size_t(r)] + col];
-                const uint8_t* entry = surface.colourTable + 4 * texel;
-                const int grey = (entry[2] + entry[1] + entry[0]) / 3;
-                prow[x] = uint8_t((base + (grey >> 4)) & 0xFF);
-                zrow[x] = z;
+            uint8_t* prow = surface.PixelAddress(0, int(row));
+            float* zrow = surface.zBuffer + row * pitch;
+            for (; x < end; ++x) {
+                if (z > zrow[x]) {
+                    const int32_t col = Wrap(Trunc32(s), tw);
+                    const int32_t r = std::clamp(Trunc32(t), 0, th);
+                    const uint8_t texel = texture[surface.rowOffsets[std::size_t(r)] + col];
+                    const uint8_t* entry = surface.colourTable + 4 * texel;
+                    const int grey = (entry[2] + entry[1] + entry[0]) / 3;
+                    prow[x] = uint8_t((base + (grey >> 4)) & 0xFF);
+                    zrow[x] = z;
+                }
+                s += ds;
+                t += dt;
+                z += dz;
             }
-            s += ds;
-            t += dt;
-            z += dz;
-        }
-    });
+        });
 }
 
 } // namespace velmora

@@ -51,9 +51,8 @@ TDIBitmap8& TDIBitmap8::operator=(const TDIBitmap8& other) {
 TDIBitmap8::TDIBitmap8(TDIBitmap8&& other) noexcept
     : width(other.width), height(other.height), pitch(other.pitch), rows(other.rows),
       bitmapInfo(other.bitmapInfo), shadeTable(other.shadeTable), rgbPalette(other.rgbPalette),
-      texWidth(other.texWidth), texHeight(other.texHeight),
-      rowOffsets(std::move(other.rowOffsets)), pixelStore_(std::move(other.pixelStore_)),
-      depthStore_(std::move(other.depthStore_)) {
+      texWidth(other.texWidth), texHeight(other.texHeight), rowOffsets(std::move(other.rowOffsets)),
+      pixelStore_(std::move(other.pixelStore_)), depthStore_(std::move(other.depthStore_)) {
     RebindPointers();
     other.width = other.height = other.pitch = other.rows = 0;
     other.pixelStore_.clear();

@@ -60,7 +60,9 @@ public:
     // The image as RGB through colourTable: width x height x 3 bytes, top row first.
     std::vector<uint8_t> RgbImage() const;
 
-    std::size_t PixelBytes() const { return static_cast<std::size_t>(pitch) * static_cast<std::size_t>(rows); }
+    std::size_t PixelBytes() const {
+        return static_cast<std::size_t>(pitch) * static_cast<std::size_t>(rows);
+    }
 
 private:
     void RebindPointers();

@@ -6,19 +6,18 @@
 namespace velmora {
 
 void SetZoom(ViewState& view, double zoom) {
-    if (std::isnan(zoom)) return;
-    if (zoom < MinZoom) zoom = MinZoom;
-    if (zoom > MaxZoom) zoom = MaxZoom;
+    if (std::isnan(zoom))
+        return;
+    if (zoom < MinZoom)
+        zoom = MinZoom;
+    if (zoom > MaxZoom)
+        zoom = MaxZoom;
     view.zoom = static_cast<float>(zoom);
 }
 
-void ZoomIn(ViewState& view) {
-    SetZoom(view, double(view.zoom) * 1.2);
-}
+void ZoomIn(ViewState& view) { SetZoom(view, double(view.zoom) * 1.2); }
 
-void ZoomOut(ViewState& view) {
-    SetZoom(view, double(view.zoom) * (5.0 / 6.0));
-}
+void ZoomOut(ViewState& view) { SetZoom(view, double(view.zoom) * (5.0 / 6.0)); }
 
 std::string GridSizeText(float size) {
     char text[64];
@@ -32,7 +31,8 @@ std::string IncreaseGridSize(ViewState& view) {
 }
 
 std::string DecreaseGridSize(ViewState& view) {
-    if (view.gridSize > 1.0f) view.gridSize = static_cast<float>(double(view.gridSize) - 1.0);
+    if (view.gridSize > 1.0f)
+        view.gridSize = static_cast<float>(double(view.gridSize) - 1.0);
     return GridSizeText(view.gridSize);
 }
 
@@ -42,14 +42,13 @@ void RequestAllPanes(ViewState& view) {
 }
 
 void RequestPane(ViewState& view, ViewPane pane) {
-    if (!view.redrawAsked) view.redraw = {false, false, false, false};
+    if (!view.redrawAsked)
+        view.redraw = {false, false, false, false};
     view.redraw[std::size_t(PaneIndex(pane))] = true;
     view.redrawAsked = true;
 }
 
-void RequestCameraOnly(ViewState& view) {
-    RequestPane(view, ViewPane::CameraView);
-}
+void RequestCameraOnly(ViewState& view) { RequestPane(view, ViewPane::CameraView); }
 
 void ResetRedraw(ViewState& view) {
     view.redraw = {true, true, true, true};

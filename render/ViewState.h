@@ -67,12 +67,10 @@ struct ViewMenus {
     bool vertexTicks = false;                  // "&Vertices Ticks"
     uint8_t normals = 0;                       // "&Show Normals": 0 none, 1 selected faces, 2 all
     SelectMode selectMode = SelectMode::Vertices; // the main window's select mode
-    int numLights = 3;                         // setting "Number of Lights", 1..3
+    int numLights = 3;                            // setting "Number of Lights", 1..3
 };
 
-inline int PaneIndex(ViewPane pane) {
-    return static_cast<int>(pane);
-}
+inline int PaneIndex(ViewPane pane) { return static_cast<int>(pane); }
 
 // Clamps to [MinZoom, MaxZoom]; a value that is not a number leaves the zoom unchanged.
 void SetZoom(ViewState& view, double zoom);

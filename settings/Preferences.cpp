@@ -41,23 +41,27 @@ public:
     std::size_t Remaining() const { return bytes_.size() - pos_; }
 
     std::optional<std::string_view> Text() {
-        if (Remaining() == 0) return std::nullopt;
+        if (Remaining() == 0)
+            return std::nullopt;
         const auto* begin = bytes_.data() + pos_;
         const auto* end = static_cast<const uint8_t*>(std::memchr(begin, 0, Remaining()));
-        if (!end) return std::nullopt;
+        if (!end)
+            return std::nullopt;
         const std::string_view text(reinterpret_cast<const char*>(begin), std::size_t(end - begin));
         pos_ += text.size() + 1;
         return text;
     }
     std::optional<int32_t> Int() {
-        if (Remaining() < 4) return std::nullopt;
+        if (Remaining() < 4)
+            return std::nullopt;
         const auto* p = bytes_.data() + pos_;
         pos_ += 4;
         return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
                        uint32_t(p[3]) << 24);
     }
     std::optional<uint8_t> Byte() {
-        if (Remaining() < 1) return std::nullopt;
+        if (Remaining() < 1)
+            return std::nullopt;
         return bytes_[pos_++];
     }
 
@@ -66,18 +70,18 @@ private:
     std::size_t pos_ = 0;
 };
 
-int32_t ClampLimit(int32_t v) {
-    return v < -1 ? -1 : v;
-}
+int32_t ClampLimit(int32_t v) { return v < -1 ? -1 : v; }
 
 void ApplyPlacement(Cursor c, Preferences& prefs) {
     const auto name = c.Text();
     const auto left = c.Int(), top = c.Int(), width = c.Int(), height = c.Int();
     const auto maximized = c.Byte(), onTop = c.Byte();
-    if (!name || !left || !top || !width || !height || !maximized || !onTop) return;
+    if (!name || !left || !top || !width || !height || !maximized || !onTop)
+        return;
     WindowPlacement* p = prefs.Placement(*name);
     // An empty window is one that was never placed (written before it was first shown).
-    if (!p || *width <= 0 || *height <= 0) return;
+    if (!p || *width <= 0 || *height <= 0)
+        return;
     p->left = *left;
     p->top = *top;
     p->width = *width;
@@ -89,12 +93,14 @@ void ApplyPlacement(Cursor c, Preferences& prefs) {
 
 void ApplyRecent(Cursor c, Preferences& prefs) {
     const auto count = c.Int();
-    if (!count) return;
+    if (!count)
+        return;
     const int wanted = std::clamp(*count, 0, RecentCount);
     std::array<std::string, RecentCount> names;
     for (int i = 0; i < wanted; ++i) {
         const auto name = c.Text();
-        if (!name) return;
+        if (!name)
+            return;
         names[std::size_t(i)] = std::string(*name);
     }
     prefs.recentCount = wanted;
@@ -103,7 +109,8 @@ void ApplyRecent(Cursor c, Preferences& prefs) {
 
 void ApplyColours(Cursor c, Preferences& prefs) {
     const auto count = c.Int();
-    if (!count) return;
+    if (!count)
+        return;
     const int wanted = std::clamp(*count, 0, ColourScheme::StoredEntryCount);
     struct Entry {
         std::string_view name;
@@ -114,9 +121,11 @@ void ApplyColours(Cursor c, Preferences& prefs) {
     for (int i = 0; i < wanted; ++i) {
         const auto name = c.Text();
         const auto tag = c.Int(), length = c.Int();
-        if (!name || !tag || !length || *tag != TagColourIndex || *length != 1) break;
+        if (!name || !tag || !length || *tag != TagColourIndex || *length != 1)
+            break;
         const auto index = c.Byte();
-        if (!index) break;
+        if (!index)
+            break;
         entries.push_back({*name, *index});
     }
     // File entries are matched in the scheme's order: one out of order is passed over.
@@ -131,11 +140,13 @@ void ApplyColours(Cursor c, Preferences& prefs) {
 
 void ApplyNamed(int32_t tag, Cursor c, Preferences& prefs) {
     const auto name = c.Text();
-    if (!name) return;
+    if (!name)
+        return;
     auto is = [&](std::string_view n) { return EqualsIgnoringCase(*name, n); };
     if (tag == TagNamed32 || tag == TagNamedInt) {
         const auto value = c.Int();
-        if (!value) return;
+        if (!value)
+            return;
         if (is("GPos")) {
             const float f = std::bit_cast<float>(*value);
             prefs.groundPlane = std::isfinite(f) ? f : 0.0f;
@@ -159,12 +170,14 @@ void ApplyNamed(int32_t tag, Cursor c, Preferences& prefs) {
     }
     if (tag == TagNamedText) {
         const auto value = c.Text();
-        if (value && is("BasePath")) prefs.basePath = std::string(*value);
+        if (value && is("BasePath"))
+            prefs.basePath = std::string(*value);
         return;
     }
     // Flags and bytes.
     const auto value = c.Byte();
-    if (value && is("Grid")) prefs.grid = *value != 0;
+    if (value && is("Grid"))
+        prefs.grid = *value != 0;
 }
 
 // ---- writing ----
@@ -220,7 +233,8 @@ Preferences::Preferences() {
 
 WindowPlacement* Preferences::Placement(std::string_view name) {
     for (WindowPlacement& p : placements)
-        if (EqualsIgnoringCase(p.name, name)) return &p;
+        if (EqualsIgnoringCase(p.name, name))
+            return &p;
     return nullptr;
 }
 
@@ -229,21 +243,25 @@ bool ReadPreferences(std::span<const uint8_t> bytes, Preferences& prefs) {
     bool first = true;
     while (pos < bytes.size()) {
         const std::size_t remaining = bytes.size() - pos;
-        if (remaining < 8) return false;
+        if (remaining < 8)
+            return false;
         Cursor head(bytes.subspan(pos, 8));
         const int32_t tag = *head.Int();
         const int32_t length = *head.Int();
-        if (length < 0 || std::size_t(length) > remaining - 8) return false;
+        if (length < 0 || std::size_t(length) > remaining - 8)
+            return false;
         const Cursor payload(bytes.subspan(pos + 8, std::size_t(length)));
         pos += 8 + std::size_t(length);
         if (tag == TagHeader) {
             Cursor c = payload;
             const auto version = c.Int();
-            if (!version || *version != PreferencesVersion) return false;
+            if (!version || *version != PreferencesVersion)
+                return false;
             first = false;
             continue;
         }
-        if (first) return false;
+        if (first)
+            return false;
         switch (tag) {
         case TagPlacement:
             ApplyPlacement(payload, prefs);
@@ -270,7 +288,8 @@ bool ReadPreferences(std::span<const uint8_t> bytes, Preferences& prefs) {
 
 bool ReadPreferences(const std::filesystem::path& file, Preferences& prefs) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(file, MaxPreferencesFileSize, bytes)) return false;
+    if (!ReadWholeFile(file, MaxPreferencesFileSize, bytes))
+        return false;
     return ReadPreferences(std::span<const uint8_t>(bytes), prefs);
 }
 

@@ -51,7 +51,8 @@ Rgb SchemePaletteTracker::DefaultRgb(int entry) {
 void SchemePaletteTracker::Follow(ColourScheme& scheme, const Palette& palette) {
     for (int i = 0; i < ColourScheme::EntryCount; ++i) {
         const int now = Nearest(palette, kDefaultRgb[i]);
-        if (scheme.Colour(i) == shownDefault_[std::size_t(i)]) scheme.SetColour(i, now);
+        if (scheme.Colour(i) == shownDefault_[std::size_t(i)])
+            scheme.SetColour(i, now);
         shownDefault_[std::size_t(i)] = now;
     }
 }
@@ -80,7 +81,8 @@ bool LoadSettings(Platform& platform, Settings& settings) {
     n.paintFile = StoreValue(platform, "PaintFile", defaults.paintFile);
     const std::filesystem::path file = PreferencesReadPath(platform, n);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return false;
     return ReadPreferences(file, settings.prefs);
 }
 
@@ -99,9 +101,7 @@ bool SaveSettings(Platform& platform, const Settings& settings) {
     return true;
 }
 
-UndoLimits LimitsOf(const UndoList& list) {
-    return {list.maxNodes, list.minNodes, list.maxSize};
-}
+UndoLimits LimitsOf(const UndoList& list) { return {list.maxNodes, list.minNodes, list.maxSize}; }
 
 void ApplyUndoLimits(UndoList& list, const UndoLimits& limits) {
     list.maxNodes = limits.maxNodes;
@@ -118,7 +118,8 @@ void ApplyUndoLimits(UndoList& list, const UndoLimits& limits) {
         list.RemoveOldest();
         pruned = true;
     }
-    if (pruned) list.UpdateMenu();
+    if (pruned)
+        list.UpdateMenu();
 }
 
 void CapturePreferences(const Application& app, Preferences& prefs) {

@@ -9,7 +9,8 @@ namespace velmora {
 
 void ShowUndoLimits(const UndoLimits& limits, UndoPanel& panel) {
     panel.useMinimum = limits.minNodes >= 0;
-    if (panel.useMinimum) panel.minimum = std::min(limits.minNodes, MaxMinUndoField);
+    if (panel.useMinimum)
+        panel.minimum = std::min(limits.minNodes, MaxMinUndoField);
     if (limits.maxNodes >= 0) {
         panel.maxCount = std::min(limits.maxNodes, MaxUndoCountField);
         panel.byCount = true;
@@ -23,8 +24,10 @@ void ShowUndoLimits(const UndoLimits& limits, UndoPanel& panel) {
 
 UndoLimits ReadUndoLimits(const UndoPanel& panel) {
     UndoLimits limits;
-    if (!panel.limit) return limits;
-    if (panel.useMinimum) limits.minNodes = std::clamp(panel.minimum, 0, MaxMinUndoField);
+    if (!panel.limit)
+        return limits;
+    if (panel.useMinimum)
+        limits.minNodes = std::clamp(panel.minimum, 0, MaxMinUndoField);
     if (panel.byCount)
         // A list of none would drop the record just added.
         limits.maxNodes = std::clamp(panel.maxCount, 1, MaxUndoCountField);
@@ -45,7 +48,8 @@ void SettingsDialogState::Begin(const Application& app) {
 }
 
 void SettingsDialogState::SwitchTo(UndoKind kind, UndoPanel& panel) {
-    if (kind == shown_) return;
+    if (kind == shown_)
+        return;
     records_[std::size_t(shown_)].limits = ReadUndoLimits(panel);
     shown_ = kind;
     ShowCurrent(panel);
@@ -63,7 +67,8 @@ std::string SettingsDialogState::SizeText() const {
 }
 
 std::string FinishBasePath(const std::string& text) {
-    if (text.empty() || text.back() == '/' || text.back() == '\\') return text;
+    if (text.empty() || text.back() == '/' || text.back() == '\\')
+        return text;
     return text + "/";
 }
 

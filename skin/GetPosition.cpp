@@ -34,7 +34,8 @@ ViewAxes AxesOf(const GetPositionOptions& o) {
 // pixels uses 0 ... side - 1, so that no vertex leaves the skin.
 void FitAxis(std::vector<float>& values, int32_t side, float limit) {
     float lo = 0, hi = 0;
-    if (!values.empty()) lo = hi = values.front();
+    if (!values.empty())
+        lo = hi = values.front();
     for (float x : values) {
         lo = std::min(lo, x);
         hi = std::max(hi, x);
@@ -74,8 +75,10 @@ GetPositionResult ProjectSkinVerts(TCompleteModel& m, SelectMode skinMode,
                 newIndex[std::size_t(v)] = 0;
     std::vector<std::size_t> order;
     for (std::size_t v = 0; v < newIndex.size(); ++v)
-        if (newIndex[v] == 0) order.push_back(v);
-    if (order.empty()) return GetPositionResult::NoFaces;
+        if (newIndex[v] == 0)
+            order.push_back(v);
+    if (order.empty())
+        return GetPositionResult::NoFaces;
     if (m.skinVerts.size() + order.size() > std::size_t(MaxSkinVertices))
         return GetPositionResult::TooManySkinVerts;
 
@@ -106,7 +109,8 @@ GetPositionResult ProjectSkinVerts(TCompleteModel& m, SelectMode skinMode,
         if (take[i])
             for (int k = 0; k < 3; ++k)
                 tri.st[k] = int16_t(newIndex[std::size_t(tri.vert[k])]);
-        if (skinMode == SelectMode::Faces) tri.skinSelected = take[i];
+        if (skinMode == SelectMode::Faces)
+            tri.skinSelected = take[i];
     }
     m.num_st = int32_t(m.skinVerts.size());
     m.RemoveUnusedSkinVerts();

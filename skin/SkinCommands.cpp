@@ -51,7 +51,8 @@ int SkinEditor::MirrorClick() {
 }
 
 int SkinEditor::WeldClick() {
-    if (state.selectMode == SelectMode::Faces) return 0;
+    if (state.selectMode == SelectMode::Faces)
+        return 0;
     CheckMeshShape();
     TCompleteModel& m = app_.Model();
     auto record = MeshRecord("Weld", m);
@@ -66,10 +67,12 @@ int SkinEditor::WeldClick() {
 
 int SkinEditor::DetachClick() {
     TCompleteModel& m = app_.Model();
-    if (state.selectMode != SelectMode::Faces || !AnySkinSelected(m, SelectMode::Faces)) return 0;
+    if (state.selectMode != SelectMode::Faces || !AnySkinSelected(m, SelectMode::Faces))
+        return 0;
     CheckMeshShape();
     auto record = MeshRecord("Detach", m);
-    if (DetachSkinTris(m) == 0) return 0;
+    if (DetachSkinTris(m) == 0)
+        return 0;
     app_.skinUndo.Add(std::move(record));
     NoteMeshShape();
     app_.SetModified();
@@ -79,7 +82,8 @@ int SkinEditor::DetachClick() {
 
 int SkinEditor::DeleteSelClick() {
     TCompleteModel& m = app_.Model();
-    if (m.num_st == 1) return 0;
+    if (m.num_st == 1)
+        return 0;
     CheckMeshShape();
     auto record = MeshRecord("Delete", m);
     if (state.selectMode == SelectMode::Vertices) {
@@ -120,7 +124,8 @@ int SkinEditor::GetPosition(const GetPositionOptions& options) {
     NoteMeshShape();
     app_.SetModified();
     SyncSelection();
-    if (links.mainPanes) links.mainPanes();
+    if (links.mainPanes)
+        links.mainPanes();
     SkinChanged();
     Redrawn();
     return 1;
@@ -128,9 +133,7 @@ int SkinEditor::GetPosition(const GetPositionOptions& options) {
 
 // --- Skins
 
-bool SkinEditor::CanAddSkin() const {
-    return app_.Model().num_skins < MaxSkins;
-}
+bool SkinEditor::CanAddSkin() const { return app_.Model().num_skins < MaxSkins; }
 
 void SkinEditor::AfterSkinsChanged() {
     // The painter's records name a skin by slot: they no longer fit once slots move.
@@ -145,20 +148,24 @@ void SkinEditor::AfterSkinsChanged() {
 int SkinEditor::AddSkinClick(
     const std::function<std::optional<std::pair<SkinInsertPlace, int>>()>& ask) {
     TCompleteModel& m = app_.Model();
-    if (m.isEmpty) return 0;
+    if (m.isEmpty)
+        return 0;
     if (m.num_skins >= MaxSkins) {
         app_.platform.ShowError(TooManySkinsMessage);
         return 0;
     }
-    if (m.skinwidth <= 0 || m.skinheight <= 0) return 0;
+    if (m.skinwidth <= 0 || m.skinheight <= 0)
+        return 0;
     if (m.num_skins <= 0) {
         AddFirstSkin(m, GlobalPalette());
         app_.document.currentSkin = 0;
     } else {
         const auto choice = ask ? ask() : std::nullopt;
-        if (!choice) return 0;
+        if (!choice)
+            return 0;
         app_.document.currentSkin = std::clamp(app_.document.currentSkin, 0, m.num_skins - 1);
-        if (!InsertSkinCopy(m, app_.document.currentSkin, choice->first, choice->second)) return 0;
+        if (!InsertSkinCopy(m, app_.document.currentSkin, choice->first, choice->second))
+            return 0;
     }
     AfterSkinsChanged();
     return 1;
@@ -166,7 +173,8 @@ int SkinEditor::AddSkinClick(
 
 int SkinEditor::DeleteSkinClick() {
     TCompleteModel& m = app_.Model();
-    if (m.isEmpty || m.num_skins <= 0) return 0;
+    if (m.isEmpty || m.num_skins <= 0)
+        return 0;
     if (app_.platform.AskYesNo("Confirmation",
                                "Are you Sure you want to delete the current Skin?") != Answer::Yes)
         return 0;
@@ -177,7 +185,8 @@ int SkinEditor::DeleteSkinClick() {
 
 int SkinEditor::ClearSkinClick() {
     TCompleteModel& m = app_.Model();
-    if (!HasCurrentSkin()) return 0;
+    if (!HasCurrentSkin())
+        return 0;
     if (app_.platform.AskYesNo("Confirmation",
                                "Are you Sure you want to clear the current Skin?") != Answer::Yes)
         return 0;
@@ -211,7 +220,8 @@ int SkinEditor::ResizeSkinClick(int width, int height) {
 }
 
 std::string SkinEditor::ImageFolder() {
-    if (state.lastImageFolder.empty()) state.lastImageFolder = app_.document.basePath;
+    if (state.lastImageFolder.empty())
+        state.lastImageFolder = app_.document.basePath;
     return state.lastImageFolder;
 }
 
@@ -221,24 +231,28 @@ void SkinEditor::TakeFolderOf(const std::string& file) {
 
 int SkinEditor::ImportImageClick() {
     TCompleteModel& m = app_.Model();
-    if (m.isEmpty || m.skinwidth <= 0 || m.skinheight <= 0) return 0;
+    if (m.isEmpty || m.skinwidth <= 0 || m.skinheight <= 0)
+        return 0;
     if (m.num_skins <= 0) {
         // The blank first skin stays even when the import is cancelled.
         AddFirstSkin(m, GlobalPalette());
         app_.document.currentSkin = 0;
         AfterSkinsChanged();
     }
-    if (!HasCurrentSkin()) return 0;
+    if (!HasCurrentSkin())
+        return 0;
     FileChooser chooser;
     chooser.filter = "PCX Files (*.PCX)|*.PCX";
     chooser.defaultExt = "PCX";
     chooser.initialFolder = ImageFolder();
     chooser.mustExist = true;
     const auto file = app_.platform.ChooseOpenFile(chooser);
-    if (!file) return 0;
+    if (!file)
+        return 0;
     TakeFolderOf(*file);
     TDIBitmap8 image;
-    if (!ReadSkinImage(image, *file, app_.platform)) return 0;
+    if (!ReadSkinImage(image, *file, app_.platform))
+        return 0;
     if (image.width != m.skinwidth || image.height != m.skinheight) {
         if (app_.platform.AskYesNo("Size difference",
                                    "Bitmap's width and height are not the same as the current "
@@ -257,7 +271,8 @@ int SkinEditor::ImportImageClick() {
 }
 
 int SkinEditor::ExportImageClick(bool bmp) {
-    if (!HasCurrentSkin()) return 0;
+    if (!HasCurrentSkin())
+        return 0;
     FileChooser chooser;
     chooser.title = "Export Image...";
     chooser.filter = bmp ? "Bitmap Files (*.BMP)|*.BMP" : "PCX Files (*.PCX)|*.PCX";
@@ -265,7 +280,8 @@ int SkinEditor::ExportImageClick(bool bmp) {
     chooser.initialFolder = ImageFolder();
     chooser.overwritePrompt = true;
     const auto file = app_.platform.ChooseSaveFile(chooser);
-    if (!file) return 0;
+    if (!file)
+        return 0;
     TakeFolderOf(*file);
     // The surface holds what was last drawn; draw it now so the file shows the current skin
     // even when the window was never shown.

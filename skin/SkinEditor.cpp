@@ -19,13 +19,12 @@ namespace {
 
 constexpr int MaxConnectPasses = 5000;
 
-int Trunc(float x) {
-    return int(x);
-}
+int Trunc(float x) { return int(x); }
 
 bool CornersValid(const TCompleteModel& m, const ModelTriangle& t) {
     for (int16_t s : t.st)
-        if (s < 0 || std::size_t(s) >= m.skinVerts.size()) return false;
+        if (s < 0 || std::size_t(s) >= m.skinVerts.size())
+            return false;
     return true;
 }
 
@@ -41,17 +40,14 @@ SkinEditor::SkinEditor(Application& app) : app_(app) {
     NoteMeshShape();
 }
 
-int SkinEditor::CurrentSkin() const {
-    return app_.document.currentSkin;
-}
+int SkinEditor::CurrentSkin() const { return app_.document.currentSkin; }
 
-bool SkinEditor::HasCurrentSkin() const {
-    return IsSkinSlotUsed(app_.Model(), CurrentSkin());
-}
+bool SkinEditor::HasCurrentSkin() const { return IsSkinSlotUsed(app_.Model(), CurrentSkin()); }
 
 std::string SkinEditor::SkinNumberText() const {
     const TCompleteModel& m = app_.Model();
-    if (m.isEmpty || m.num_skins <= 0) return "-";
+    if (m.isEmpty || m.num_skins <= 0)
+        return "-";
     return std::to_string(CurrentSkin());
 }
 
@@ -93,7 +89,8 @@ void SkinEditor::ChooseOverlayColours() {
 
 void SkinEditor::Reload() {
     TCompleteModel& m = app_.Model();
-    if (m.isEmpty) return;
+    if (m.isEmpty)
+        return;
     CheckMeshShape();
     int& current = app_.document.currentSkin;
     current = std::clamp(current, 0, std::max(m.num_skins - 1, 0));
@@ -111,7 +108,8 @@ void SkinEditor::Reload() {
         CopySkinIntoSurface();
     else
         state.surface.Clear(0);
-    if (links.controls) links.controls();
+    if (links.controls)
+        links.controls();
 }
 
 void SkinEditor::CopySkinIntoSurface() {
@@ -126,7 +124,8 @@ void SkinEditor::CopySkinIntoSurface() {
 }
 
 void SkinEditor::Redraw() {
-    if (!HasCurrentSkin()) return;
+    if (!HasCurrentSkin())
+        return;
     CopySkinIntoSurface();
     TDIBitmap8& surface = state.surface;
     const TCompleteModel& m = app_.Model();
@@ -148,7 +147,8 @@ void SkinEditor::Redraw() {
                 outline(t, state.colours.wireframe);
     if (faces)
         for (const ModelTriangle& t : m.tris)
-            if (CornersValid(m, t) && t.skinSelected) outline(t, state.colours.selectedWireframe);
+            if (CornersValid(m, t) && t.skinSelected)
+                outline(t, state.colours.selectedWireframe);
     if (state.vertexMarks != SkinVertexMarks::None)
         for (const SkinVertex& v : m.skinVerts) {
             const int c =
@@ -171,7 +171,8 @@ SkinVisibleRect SkinEditor::VisibleRect(int viewWidth, int viewHeight, int hpos,
     SkinVisibleRect r;
     const TCompleteModel& m = app_.Model();
     const float z = state.zoom;
-    if (m.skinwidth <= 0 || m.skinheight <= 0 || z <= 0) return r;
+    if (m.skinwidth <= 0 || m.skinheight <= 0 || z <= 0)
+        return r;
     r.sx = std::clamp(int(float(hpos) / z), 0, m.skinwidth - 1);
     r.sy = std::clamp(int(float(vpos) / z), 0, m.skinheight - 1);
     r.sw = std::min(int(float(viewWidth) / z + 1), m.skinwidth - r.sx);
@@ -187,7 +188,8 @@ SkinPoint SkinEditor::ToSkin(double x, double y, int hpos, int vpos) const {
 }
 
 void SkinEditor::Redrawn() {
-    if (links.redraw) links.redraw();
+    if (links.redraw)
+        links.redraw();
 }
 
 void SkinEditor::ZoomIn() {
@@ -204,7 +206,8 @@ void SkinEditor::ZoomOut() {
 
 void SkinEditor::NextSkin() {
     const TCompleteModel& m = app_.Model();
-    if (m.isEmpty || m.num_skins <= 0) return;
+    if (m.isEmpty || m.num_skins <= 0)
+        return;
     app_.document.currentSkin = std::clamp(CurrentSkin() + 1, 0, m.num_skins - 1);
     // Each skin has its own palette: the overlay colours are matched again.
     Reload();
@@ -214,7 +217,8 @@ void SkinEditor::NextSkin() {
 
 void SkinEditor::PrevSkin() {
     const TCompleteModel& m = app_.Model();
-    if (m.isEmpty || m.num_skins <= 0) return;
+    if (m.isEmpty || m.num_skins <= 0)
+        return;
     app_.document.currentSkin = std::clamp(CurrentSkin() - 1, 0, m.num_skins - 1);
     Reload();
     Redrawn();
@@ -222,7 +226,8 @@ void SkinEditor::PrevSkin() {
 }
 
 void SkinEditor::SkinChanged() {
-    if (links.skinChanged) links.skinChanged();
+    if (links.skinChanged)
+        links.skinChanged();
 }
 
 // --- Pointer
@@ -291,7 +296,8 @@ void SkinEditor::Move(SkinPoint p) {
         app_.SetModified();
         SkinChanged();
     }
-    if (state.toolState != ToolState::Idle) Redrawn();
+    if (state.toolState != ToolState::Idle)
+        Redrawn();
     state.previous = state.current;
 }
 
@@ -313,20 +319,24 @@ void SkinEditor::Release(SkinPoint p) {
         if (!faces) {
             for (SkinVertex& v : m.skinVerts) {
                 const bool hit = click ? Trunc(v.s - p.s) == 0 && Trunc(v.t - p.t) == 0 : inBox(v);
-                if (hit) v.selected = value;
+                if (hit)
+                    v.selected = value;
             }
         } else {
             for (ModelTriangle& t : m.tris) {
-                if (!CornersValid(m, t)) continue;
+                if (!CornersValid(m, t))
+                    continue;
                 const SkinVertex& a = m.skinVerts[std::size_t(t.st[0])];
                 const SkinVertex& b = m.skinVerts[std::size_t(t.st[1])];
                 const SkinVertex& c = m.skinVerts[std::size_t(t.st[2])];
                 const bool hit = click ? PointInTriangle(p.s, p.t, a.s, a.t, b.s, b.t, c.s, c.t)
                                        : inBox(a) || inBox(b) || inBox(c);
-                if (hit) t.skinSelected = value;
+                if (hit)
+                    t.skinSelected = value;
             }
         }
-        if (Flags() != before) PushSelect(before);
+        if (Flags() != before)
+            PushSelect(before);
         SyncSelection();
     } else if (IsTransformDrag(ts)) {
         const int mode = faces ? 1 : 0;
@@ -354,7 +364,8 @@ void SkinEditor::Release(SkinPoint p) {
 
 void SkinEditor::ToolButtonClick(SkinTool tool) {
     if (tool == state.currentTool) {
-        if (state.previousTool != state.currentTool) ToolButtonClick(state.previousTool);
+        if (state.previousTool != state.currentTool)
+            ToolButtonClick(state.previousTool);
         return;
     }
     state.previousTool = state.currentTool;
@@ -372,11 +383,13 @@ std::vector<uint8_t> SkinEditor::Flags() const {
     const TCompleteModel& m = app_.Model();
     if (state.selectMode == SelectMode::Faces) {
         std::vector<uint8_t> f(m.tris.size());
-        if (!f.empty()) m.GetFlags(f.data(), FlagKind::TriSkinSelected);
+        if (!f.empty())
+            m.GetFlags(f.data(), FlagKind::TriSkinSelected);
         return f;
     }
     std::vector<uint8_t> f(m.skinVerts.size());
-    if (!f.empty()) m.GetFlags(f.data(), FlagKind::SkinVertSelected);
+    if (!f.empty())
+        m.GetFlags(f.data(), FlagKind::SkinVertSelected);
     return f;
 }
 
@@ -395,7 +408,8 @@ void SkinEditor::PushSelect(const std::vector<uint8_t>& before) {
     const std::vector<uint8_t> after = Flags();
     // The record counts its elements from the header; it must agree with the arrays.
     const int32_t count = state.selectMode == SelectMode::Faces ? m.num_tris : m.num_st;
-    if (count < 0 || std::size_t(count) != after.size() || before.size() != after.size()) return;
+    if (count < 0 || std::size_t(count) != after.size() || before.size() != after.size())
+        return;
     auto r = std::make_unique<SkinSelectUndoNode>();
     // The record puts back its second array: the flags as they were.
     r->Init("Select", &m, state.selectMode == SelectMode::Faces ? 1 : 0,
@@ -408,7 +422,8 @@ void SkinEditor::SyncSelection() {
     if (app_.editor.syncSkinSelection) {
         for (ModelTriangle& t : m.tris)
             t.selected = t.skinSelected;
-        if (app_.editor.selectMode == SelectMode::Faces && links.mainPanes) links.mainPanes();
+        if (app_.editor.selectMode == SelectMode::Faces && links.mainPanes)
+            links.mainPanes();
     }
     // The main window refreshes its counts (and copying back changes nothing now).
     app_.notifier.Post(Notification::SelectionChanged);
@@ -458,7 +473,8 @@ int SkinEditor::SelectConnectedClick() {
         for (int pass = 0; changed && pass < MaxConnectPasses; ++pass) {
             changed = false;
             for (const ModelTriangle& t : m.tris) {
-                if (!CornersValid(m, t)) continue;
+                if (!CornersValid(m, t))
+                    continue;
                 int n = 0;
                 for (int16_t s : t.st)
                     n += m.skinVerts[std::size_t(s)].selected ? 1 : 0;
@@ -475,7 +491,8 @@ int SkinEditor::SelectConnectedClick() {
         for (int pass = 0; changed && pass < MaxConnectPasses; ++pass) {
             changed = false;
             for (ModelTriangle& t : m.tris) {
-                if (!CornersValid(m, t)) continue;
+                if (!CornersValid(m, t))
+                    continue;
                 int n = 0;
                 for (int16_t s : t.st)
                     n += marks[std::size_t(s)];
@@ -504,7 +521,8 @@ int SkinEditor::SelectTouchingClick() {
     if (state.selectMode == SelectMode::Vertices) {
         std::vector<uint8_t> marks(m.skinVerts.size(), 0);
         for (const ModelTriangle& t : m.tris) {
-            if (!CornersValid(m, t)) continue;
+            if (!CornersValid(m, t))
+                continue;
             bool any = false;
             for (int16_t s : t.st)
                 any = any || m.skinVerts[std::size_t(s)].selected;
@@ -513,12 +531,14 @@ int SkinEditor::SelectTouchingClick() {
                     marks[std::size_t(s)] = 1;
         }
         for (std::size_t i = 0; i < marks.size(); ++i)
-            if (marks[i]) m.skinVerts[i].selected = 1;
+            if (marks[i])
+                m.skinVerts[i].selected = 1;
     } else {
         const std::vector<uint8_t> q = AffectedSkinVerts(m, SelectMode::Faces);
         std::vector<uint8_t> p = q;
         for (const ModelTriangle& t : m.tris) {
-            if (!CornersValid(m, t)) continue;
+            if (!CornersValid(m, t))
+                continue;
             const int n =
                 q[std::size_t(t.st[0])] + q[std::size_t(t.st[1])] + q[std::size_t(t.st[2])];
             if (n > 0 && n < 3)
@@ -539,7 +559,8 @@ int SkinEditor::SelectTouchingClick() {
 
 int SkinEditor::StepBack(UndoList& list) {
     CheckMeshShape();
-    if (!list.head) return 0;
+    if (!list.head)
+        return 0;
     const bool selection = list.HeadName() == "Select";
     list.StepBack();
     NoteMeshShape();
@@ -557,7 +578,8 @@ int SkinEditor::RedoClick() { return StepBack(app_.skinRedo); }
 
 std::string SkinEditor::UnusedSpaceText() const {
     const TCompleteModel& m = app_.Model();
-    if (m.skinwidth <= 0 || m.skinheight <= 0) return "-";
+    if (m.skinwidth <= 0 || m.skinheight <= 0)
+        return "-";
     return FormatGeneral((1.0 - SkinCoverage(m)) * 100.0, 15);
 }
 

@@ -48,7 +48,8 @@ void AddFirstSkin(TCompleteModel& m, const Palette& palette) {
 }
 
 bool InsertSkinCopy(TCompleteModel& m, int& current, SkinInsertPlace place, int after) {
-    if (m.num_skins >= MaxSkins || !IsSkinSlotUsed(m, current)) return false;
+    if (m.num_skins >= MaxSkins || !IsSkinSlotUsed(m, current))
+        return false;
     std::vector<uint8_t> pixels = m.skinPixels[std::size_t(current)];
     const auto palette = m.skinPalettes[std::size_t(current)];
     int slot = m.num_skins;
@@ -62,12 +63,14 @@ bool InsertSkinCopy(TCompleteModel& m, int& current, SkinInsertPlace place, int 
     m.skinPalettes[std::size_t(slot)] = palette;
     m.skinNames[std::size_t(slot)].fill(0);
     ++m.num_skins;
-    if (slot <= current) ++current;
+    if (slot <= current)
+        ++current;
     return true;
 }
 
 void DeleteSkin(TCompleteModel& m, int& current) {
-    if (m.num_skins <= 0 || current < 0 || current >= m.num_skins) return;
+    if (m.num_skins <= 0 || current < 0 || current >= m.num_skins)
+        return;
     for (int i = current; i + 1 < m.num_skins; ++i)
         MoveSlot(m, i + 1, i);
     --m.num_skins;

@@ -12,14 +12,16 @@ namespace {
 
 bool CornersValid(const TCompleteModel& m, const ModelTriangle& t) {
     for (int16_t s : t.st)
-        if (s < 0 || std::size_t(s) >= m.skinVerts.size()) return false;
+        if (s < 0 || std::size_t(s) >= m.skinVerts.size())
+            return false;
     return true;
 }
 
 template <class F> void ForEachAffected(TCompleteModel& m, const std::vector<uint8_t>& marks, F f) {
     const std::size_t n = std::min(marks.size(), m.skinVerts.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (marks[i]) f(m.skinVerts[i]);
+        if (marks[i])
+            f(m.skinVerts[i]);
 }
 
 // Every affected vertex gets its candidate, or none does.
@@ -31,14 +33,17 @@ template <class F> bool StepAll(TCompleteModel& m, const std::vector<uint8_t>& m
         any = true;
         ok = ok && SkinStepAllowed(v.s, s, m.skinwidth) && SkinStepAllowed(v.t, t, m.skinheight);
     });
-    if (!ok || !any) return false;
+    if (!ok || !any)
+        return false;
     ForEachAffected(m, marks, [&](SkinVertex& v) { candidate(v.s, v.t); });
     return true;
 }
 
 float Outside(float x, int32_t extent) {
-    if (x < 0) return -x;
-    if (x > float(extent)) return x - float(extent);
+    if (x < 0)
+        return -x;
+    if (x > float(extent))
+        return x - float(extent);
     return 0;
 }
 
@@ -53,7 +58,8 @@ std::vector<uint8_t> AffectedSkinVerts(const TCompleteModel& m, SelectMode mode)
         for (const ModelTriangle& t : m.tris)
             if (t.skinSelected)
                 for (int16_t s : t.st)
-                    if (s >= 0 && std::size_t(s) < marks.size()) marks[std::size_t(s)] = 1;
+                    if (s >= 0 && std::size_t(s) < marks.size())
+                        marks[std::size_t(s)] = 1;
     }
     return marks;
 }
@@ -80,7 +86,8 @@ bool SkinMoveStep(TCompleteModel& m, const std::vector<uint8_t>& affected, doubl
 bool SkinScaleStep(TCompleteModel& m, const std::vector<uint8_t>& affected, double fs, double ft,
                    float as, float at) {
     // A factor of zero or less would fold the selection onto or through the pivot.
-    if (fs <= 0 || ft <= 0) return false;
+    if (fs <= 0 || ft <= 0)
+        return false;
     return StepAll(m, affected, [&](float& s, float& t) {
         s = float((double(s) - as) * fs + as);
         t = float((double(t) - at) * ft + at);
@@ -106,7 +113,8 @@ bool MirrorSkinVerts(TCompleteModel& m, const std::vector<uint8_t>& affected, bo
         sumT += v.t;
         ++n;
     });
-    if (n == 0) return false;
+    if (n == 0)
+        return false;
     const float ms = 2 * (sumS / float(n)), mt = 2 * (sumT / float(n));
     bool moved = false;
     auto mirrorAxis = [&](bool onS) {
@@ -115,7 +123,8 @@ bool MirrorSkinVerts(TCompleteModel& m, const std::vector<uint8_t>& affected, bo
             ok = ok && (onS ? SkinStepAllowed(v.s, ms - v.s, m.skinwidth)
                             : SkinStepAllowed(v.t, mt - v.t, m.skinheight));
         });
-        if (!ok) return;
+        if (!ok)
+            return;
         ForEachAffected(m, affected, [&](SkinVertex& v) {
             float& x = onS ? v.s : v.t;
             const float mirrored = (onS ? ms : mt) - x;
@@ -123,8 +132,10 @@ bool MirrorSkinVerts(TCompleteModel& m, const std::vector<uint8_t>& affected, bo
             x = mirrored;
         });
     };
-    if (axisS) mirrorAxis(true);
-    if (axisT) mirrorAxis(false);
+    if (axisS)
+        mirrorAxis(true);
+    if (axisT)
+        mirrorAxis(false);
     return moved;
 }
 
@@ -150,11 +161,13 @@ int DetachSkinTris(TCompleteModel& m) {
     for (const ModelTriangle& t : m.tris)
         if (!t.skinSelected)
             for (int16_t s : t.st)
-                if (s >= 0 && std::size_t(s) < n) usedOutside[std::size_t(s)] = 1;
+                if (s >= 0 && std::size_t(s) < n)
+                    usedOutside[std::size_t(s)] = 1;
     std::vector<int32_t> copyOf(n, -1);
     std::vector<SkinVertex> copies;
     for (const ModelTriangle& t : m.tris) {
-        if (!t.skinSelected) continue;
+        if (!t.skinSelected)
+            continue;
         for (int16_t s : t.st) {
             if (s < 0 || std::size_t(s) >= n || !usedOutside[std::size_t(s)] ||
                 copyOf[std::size_t(s)] >= 0)
@@ -167,7 +180,8 @@ int DetachSkinTris(TCompleteModel& m) {
             copies.push_back(c);
         }
     }
-    if (copies.empty()) return 0;
+    if (copies.empty())
+        return 0;
     m.skinVerts.insert(m.skinVerts.end(), copies.begin(), copies.end());
     for (ModelTriangle& t : m.tris)
         if (t.skinSelected)
@@ -187,7 +201,8 @@ void DeleteSkinVerts(TCompleteModel& m) {
             newIndex[i] = int16_t(kept.size());
             kept.push_back(m.skinVerts[i]);
         }
-    if (kept.empty()) kept.push_back(SkinVertex{});
+    if (kept.empty())
+        kept.push_back(SkinVertex{});
     for (ModelTriangle& t : m.tris) {
         bool hit = false;
         for (int16_t s : t.st)
@@ -200,12 +215,14 @@ void DeleteSkinVerts(TCompleteModel& m) {
 }
 
 double SkinCoverage(const TCompleteModel& m) {
-    if (m.tris.empty() || m.skinwidth <= 0 || m.skinheight <= 0) return 0;
+    if (m.tris.empty() || m.skinwidth <= 0 || m.skinheight <= 0)
+        return 0;
     TDIBitmap8 scratch;
     scratch.SetSize(m.skinwidth, m.skinheight);
     scratch.Clear(0);
     for (const ModelTriangle& t : m.tris) {
-        if (!CornersValid(m, t)) continue;
+        if (!CornersValid(m, t))
+            continue;
         ScreenPoint p[3];
         for (int k = 0; k < 3; ++k) {
             const SkinVertex& v = m.skinVerts[std::size_t(t.st[k])];

@@ -15,9 +15,7 @@ namespace velmora {
 
 namespace {
 
-QString Figure(double v) {
-    return std::isfinite(v) ? QString::number(v, 'g', 6) : QString("-");
-}
+QString Figure(double v) { return std::isfinite(v) ? QString::number(v, 'g', 6) : QString("-"); }
 
 } // namespace
 
@@ -59,9 +57,7 @@ TCheckForm::TCheckForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
 }
 
-void TCheckForm::SetGame(Game game) {
-    game_->setCurrentIndex(game_->findData(int(game)));
-}
+void TCheckForm::SetGame(Game game) { game_->setCurrentIndex(game_->findData(int(game))); }
 
 void TCheckForm::Check(const TCompleteModel& model, const std::filesystem::path& file,
                        const std::string& basePath) {

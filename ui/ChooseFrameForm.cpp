@@ -40,8 +40,8 @@ TChooseFrameForm::TChooseFrameForm(QWidget* parent)
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
     // Room for twenty rows at the first showing; the height stays the user's to change.
     const int rows = 20 * grid_->verticalHeader()->defaultSectionSize();
-    const int gridHeight = grid_->horizontalHeader()->sizeHint().height() + rows +
-                           2 * grid_->frameWidth();
+    const int gridHeight =
+        grid_->horizontalHeader()->sizeHint().height() + rows + 2 * grid_->frameWidth();
     resize(width, gridHeight + buttons->sizeHint().height() + layout->spacing() + 8);
 }
 
@@ -49,7 +49,8 @@ void TChooseFrameForm::Fill(const TCompleteModel& model, int current) {
     const int n = std::max(0, std::min(model.num_frames, int(model.frames.size())));
     grid_->setRowCount(n);
     for (int f = 0; f < n; ++f) {
-        grid_->setItem(f, 0, new QTableWidgetItem(QString::fromStdString(std::string(model.FrameName(f)))));
+        grid_->setItem(
+            f, 0, new QTableWidgetItem(QString::fromStdString(std::string(model.FrameName(f)))));
         grid_->setItem(f, 1, new QTableWidgetItem(QString::number(f)));
     }
     if (n > 0) {

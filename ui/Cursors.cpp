@@ -8,9 +8,9 @@ namespace velmora {
 
 namespace {
 
-const QStringList kNames = {"ARROWNORM", "ARROWMINUS", "ARROWROTATE", "ARROWSCALE",
-                            "ARROWMOVE", "ARROWPAN",   "ARROWSELECT", "ARROWTRI",
-                            "ARROWVERT", "ARROWORIGIN", "ARROWDRAW",  "ARROWDROPPER"};
+const QStringList kNames = {"ARROWNORM", "ARROWMINUS",  "ARROWROTATE", "ARROWSCALE",
+                            "ARROWMOVE", "ARROWPAN",    "ARROWSELECT", "ARROWTRI",
+                            "ARROWVERT", "ARROWORIGIN", "ARROWDRAW",   "ARROWDROPPER"};
 
 void Outlined(QPainter& p, const QPainterPath& path) {
     p.setPen(QPen(Qt::black, 1));

@@ -36,7 +36,8 @@ ExportNaming TExportTypeForm::Selected() const {
 }
 
 std::optional<ExportNaming> TExportTypeForm::Choose() {
-    if (exec() != QDialog::Accepted) return std::nullopt;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
     return Selected();
 }
 

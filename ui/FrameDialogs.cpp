@@ -23,7 +23,8 @@ namespace velmora {
 namespace {
 
 QString Name(const TCompleteModel& m, int f) {
-    if (f < 0 || f >= m.num_frames) return {};
+    if (f < 0 || f >= m.num_frames)
+        return {};
     return QString::fromStdString(std::string(m.FrameName(f)));
 }
 
@@ -65,20 +66,15 @@ TFrameField::TFrameField(const TCompleteModel& model, int maximum, QWidget* pare
     connect(spin_, &QSpinBox::valueChanged, this, [this] { ShowName(); });
     connect(choose, &QPushButton::clicked, this, [this] {
         TChooseFrameForm chooser(this);
-        if (auto f = chooser.Choose(model_, Value())) SetValue(*f);
+        if (auto f = chooser.Choose(model_, Value()))
+            SetValue(*f);
     });
     ShowName();
 }
 
-int TFrameField::Value() const {
-    return spin_->value();
-}
-void TFrameField::SetValue(int frame) {
-    spin_->setValue(frame);
-}
-void TFrameField::ShowName() {
-    name_->setText(Name(model_, Value()));
-}
+int TFrameField::Value() const { return spin_->value(); }
+void TFrameField::SetValue(int frame) { spin_->setValue(frame); }
+void TFrameField::ShowName() { name_->setText(Name(model_, Value())); }
 
 TExtrudeDistForm::TExtrudeDistForm(QWidget* parent) : QDialog(parent) {
     Prepare(this, "ExtrudeDistForm");
@@ -103,7 +99,8 @@ std::optional<double> TExtrudeDistForm::Distance() {
 
 std::optional<double> TExtrudeDistForm::Ask(QWidget* parent) {
     TExtrudeDistForm form(parent);
-    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
     return form.Distance();
 }
 
@@ -123,7 +120,8 @@ TRenameFrameForm::TRenameFrameForm(const TCompleteModel& model, int frame, QWidg
 std::optional<std::string> TRenameFrameForm::Ask(const TCompleteModel& model, int frame,
                                                  QWidget* parent) {
     TRenameFrameForm form(model, frame, parent);
-    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
     return form.field_->text().toStdString();
 }
 
@@ -179,7 +177,8 @@ void TAddFrameForm::Refresh() {
 std::optional<AddFrameChoice> TAddFrameForm::Ask(const TCompleteModel& model, int current,
                                                  QWidget* parent) {
     TAddFrameForm form(model, current, parent);
-    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
     return form.Choice();
 }
 
@@ -200,7 +199,8 @@ TDeleteFramesForm::TDeleteFramesForm(const TCompleteModel& model, QWidget* paren
 std::optional<FrameRangeChoice> TDeleteFramesForm::Ask(const TCompleteModel& model,
                                                        QWidget* parent) {
     TDeleteFramesForm form(model, parent);
-    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
     return FrameRangeChoice{form.from_->Value(), form.to_->Value()};
 }
 
@@ -235,7 +235,8 @@ MoveFramesChoice TMoveFramesForm::Choice() const {
 
 std::optional<MoveFramesChoice> TMoveFramesForm::Ask(const TCompleteModel& model, QWidget* parent) {
     TMoveFramesForm form(model, parent);
-    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
     return form.Choice();
 }
 
@@ -292,7 +293,8 @@ PasteChoice TPasteForm::Choice() const {
 std::optional<PasteChoice> TPasteForm::Ask(const TCompleteModel& model, bool range,
                                            QWidget* parent) {
     TPasteForm form(model, range, parent);
-    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
     return form.Choice();
 }
 

@@ -95,8 +95,8 @@ bool THelpWindow::Load(const QString& folder) {
         index_->addItem(k.title);
     browser_->setSearchPaths({folder});
     if (topics_.isEmpty()) {
-        browser_->setHtml("<h2>Help is not installed</h2><p>The help pages were not found in "
-                          + folder.toHtmlEscaped() + ".</p>");
+        browser_->setHtml("<h2>Help is not installed</h2><p>The help pages were not found in " +
+                          folder.toHtmlEscaped() + ".</p>");
         return false;
     }
     return true;

@@ -18,7 +18,8 @@ void TKeyBindings::AttachMainWindow(std::unique_ptr<CommandHost> host) {
 }
 
 void TKeyBindings::AttachSkinEditor(CommandHost* host) {
-    if (hosts_.skin == host) return;
+    if (hosts_.skin == host)
+        return;
     ClearMenuShortcuts(table_);
     hosts_.skin = host;
     AttachMenuItems(table_, "Skin", host);
@@ -40,14 +41,17 @@ std::filesystem::path TKeyBindings::WritePath() const {
 }
 
 void TKeyBindings::LoadAtStart() {
-    if (live_.Load(ReadPath(KeyFileName()))) ShowLiveShortcuts();
+    if (live_.Load(ReadPath(KeyFileName())))
+        ShowLiveShortcuts();
 }
 
 bool TKeyBindings::SaveAtClose() {
     const std::filesystem::path path = WritePath();
     std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (live_.Save(path)) return true;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ec);
+    if (live_.Save(path))
+        return true;
     platform_.ShowMessage("Error", "Could not write file: " + path.string());
     return false;
 }

@@ -77,9 +77,7 @@ TKeyboardPage::TKeyboardPage(TKeyBindings& keys, QWidget* parent)
     connect(assign_, &QPushButton::clicked, this, [this] { AssignClick(); });
 }
 
-QString TKeyboardPage::Category() const {
-    return category_->currentData().toString();
-}
+QString TKeyboardPage::Category() const { return category_->currentData().toString(); }
 
 void TKeyboardPage::OnShow() {
     shown_ = true;
@@ -96,7 +94,8 @@ void TKeyboardPage::OnShow() {
 }
 
 void TKeyboardPage::OnOk() {
-    if (!shown_) return;
+    if (!shown_)
+        return;
     shown_ = false;
     keys_.Live().CopyFrom(working_);
     keys_.ShowLiveShortcuts();
@@ -108,7 +107,8 @@ void TKeyboardPage::OnCancel() {
 }
 
 bool TKeyboardPage::LoadNow(const QString& fileName) {
-    if (!working_.Load(keys_.ReadPath(fileName.toStdString()))) return false;
+    if (!working_.Load(keys_.ReadPath(fileName.toStdString())))
+        return false;
     CommandSelected();
     return true;
 }
@@ -117,7 +117,8 @@ void TKeyboardPage::FillCommands() {
     const std::string category = Category().toStdString();
     QStringList names;
     for (const Action& a : keys_.Table())
-        if (SameName(a.category, category)) names << Q(a.name);
+        if (SameName(a.category, category))
+            names << Q(a.name);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
@@ -148,7 +149,8 @@ void TKeyboardPage::CommandSelected() {
 
 void TKeyboardPage::PressKeyClick() {
     const std::optional<KeyChord> chord = pressKey ? pressKey() : std::nullopt;
-    if (!chord) return;
+    if (!chord)
+        return;
     newKey_ = chord;
     newShortcut_->setText(Q(BindingText(*chord)));
     shift_->setChecked(chord->shift);
@@ -162,7 +164,8 @@ void TKeyboardPage::PressKeyClick() {
 void TKeyboardPage::AssignClick() {
     const std::string name = SelectedCommand();
     const std::string category = Category().toStdString();
-    if (!newKey_ || name.empty()) return;
+    if (!newKey_ || name.empty())
+        return;
     // One command per key in a category: the key is taken from whoever holds it.
     if (Keystroke* other = working_.FindBinding(*newKey_, category)) {
         other->clearedItem = other->command->menuItem;

@@ -14,7 +14,8 @@ void TMainForm::CheckForGameClick() {
         checkForm_->SetGame(DefaultGameFor(app_.document.fileName, app_.Model()));
         connect(checkForm_, &TCheckForm::recheckRequested, this, [this] { RunGameCheck(); });
         checkForm_->onShowFinding = [this](const Finding& f) {
-            if (f.frame >= 0) GotoFrame(f.frame);
+            if (f.frame >= 0)
+                GotoFrame(f.frame);
             SelectFindingElements(app_, f.vertices, f.triangles);
         };
     }
@@ -26,7 +27,8 @@ void TMainForm::CheckForGameClick() {
 void TMainForm::RunGameCheck() {
     TCompleteModel& m = app_.Model();
     // The working vertices hold the current frame's edits until they are stored.
-    if (!app_.editor.playing && m.num_frames > 0) m.StoreWorkingVerts(app_.document.currentFrame);
+    if (!app_.editor.playing && m.num_frames > 0)
+        m.StoreWorkingVerts(app_.document.currentFrame);
     checkForm_->Check(m, app_.document.fileName, app_.document.basePath);
 }
 

@@ -59,8 +59,7 @@ void TMainForm::GroundPlaneClick() {
 }
 
 void TMainForm::RunCameraExport(const QString& fileName, int fps, int width, int height) {
-    ExportCameraAnimation(app_, menus_, scheme_,
-                          surfaces_[std::size_t(int(ViewPane::CameraView))],
+    ExportCameraAnimation(app_, menus_, scheme_, surfaces_[std::size_t(int(ViewPane::CameraView))],
                           fileName.toStdString(), fps, width, height, animFrom_->value(),
                           animTo_->value());
 }
@@ -89,8 +88,10 @@ void TMainForm::PlaceOverMainWindow(QWidget* window) {
     r.moveCenter(frameGeometry().center());
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width())));
-        r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height())));
+        r.moveLeft(
+            std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width())));
+        r.moveTop(
+            std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height())));
     }
     window->move(r.topLeft());
 }
@@ -104,7 +105,6 @@ void TMainForm::OpenLink(const std::string& settingName) {
                    : QUrl::fromUserInput(Q(address));
     QDesktopServices::openUrl(url);
 }
-
 
 void TMainForm::GotoFrameClick() {
     if (auto frame = chooseFrame_->Choose(app_.Model(), app_.document.currentFrame))

@@ -72,11 +72,13 @@ void TMainForm::CopySelectedItemClick() {
 }
 
 void TMainForm::PasteItemClick(bool range) {
-    if (!ClipboardFilled(app_)) return;
+    if (!ClipboardFilled(app_))
+        return;
     app_.notifier.Post(Notification::StopPlayback);
     app_.Model().StoreWorkingVerts(app_.CurrentFrame());
     const auto choice = TPasteForm::Ask(app_.Model(), range, this);
-    if (!choice) return;
+    if (!choice)
+        return;
     if (range)
         PasteToRangeClick(app_, choice->from, choice->to, choice->blend);
     else
@@ -85,7 +87,8 @@ void TMainForm::PasteItemClick(bool range) {
 
 void TMainForm::RenameFrameClick() {
     const int f = app_.CurrentFrame();
-    if (auto name = TRenameFrameForm::Ask(app_.Model(), f, this)) RenameFrame(app_, *name);
+    if (auto name = TRenameFrameForm::Ask(app_.Model(), f, this))
+        RenameFrame(app_, *name);
     RefreshFrameLabels();
 }
 
@@ -94,9 +97,7 @@ void TMainForm::AddFrameClick() {
         AddNewFrame(app_, c->place, c->afterFrame, c->name);
 }
 
-void TMainForm::DeleteCurrentFrameItemClick() {
-    DeleteCurrentFrameClick(app_);
-}
+void TMainForm::DeleteCurrentFrameItemClick() { DeleteCurrentFrameClick(app_); }
 
 void TMainForm::DeleteFramesItemClick() {
     if (auto r = TDeleteFramesForm::Ask(app_.Model(), this))
@@ -110,7 +111,8 @@ void TMainForm::MoveFramesItemClick() {
 
 void TMainForm::OutputBoundingBoxClick() {
     const auto lines = BoundingBoxLines(app_.Model(), animFrom_->value(), animTo_->value());
-    if (lines.empty()) return;
+    if (lines.empty())
+        return;
     memo_->show();
     memo_->raise();
     for (const std::string& line : lines)
@@ -120,7 +122,8 @@ void TMainForm::OutputBoundingBoxClick() {
 void TMainForm::AnimateClick(bool down) {
     RefreshEffectRangeLimits();
     if (down == app_.editor.playing) {
-        if (!down) playTimer_->stop();
+        if (!down)
+            playTimer_->stop();
         return;
     }
     if (down) {
@@ -148,13 +151,15 @@ void TMainForm::PlaybackTimerTick() {
     PlaybackTick(app_, playClock_.elapsed());
     RequestPane(app_.view, ViewPane::CameraView);
     for (ViewPane pane : {ViewPane::XYView, ViewPane::YZView, ViewPane::XZView})
-        if (app_.view.playPanes[std::size_t(int(pane))]) RequestPane(app_.view, pane);
+        if (app_.view.playPanes[std::size_t(int(pane))])
+            RequestPane(app_.view, pane);
     RefreshFrameLabels();
     UpdatePanes();
 }
 
 void TMainForm::AnimationChosen(int index) {
-    if (index < 0) return;
+    if (index < 0)
+        return;
     if (SetPlayRangeFromSequence(app_, anims_->itemText(index).toStdString())) {
         animFrom_->setValue(app_.playback.from);
         animTo_->setValue(app_.playback.to);

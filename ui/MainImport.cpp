@@ -16,7 +16,8 @@ void TMainForm::WireImportMenu() {
     imports_ = std::make_unique<ImportCommands>(app_.document, app_.platform, app_.notifier,
                                                 app_.mainUndo);
     const auto wireAction = [this](QAction* a, std::function<void()> handler) {
-        if (!a) return;
+        if (!a)
+            return;
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [handler] { handler(); });
     };
@@ -25,10 +26,12 @@ void TMainForm::WireImportMenu() {
     };
     const auto naming = [this] { return exportType_->Choose(); };
     wire("&File/&Import/Import Append &Verts...", [this] {
-        if (imports_->ImportAppendVertsClick()) AfterImport();
+        if (imports_->ImportAppendVertsClick())
+            AfterImport();
     });
     wire("&File/&Import/Import Append &Frames...", [this] {
-        if (imports_->ImportAppendFramesClick()) AfterImport();
+        if (imports_->ImportAppendFramesClick())
+            AfterImport();
     });
     wire("&File/&Import/Frame Names from &Text...",
          [this] { imports_->FrameNamesfromTextClick(); });

@@ -6,8 +6,8 @@
 
 #include "ui/KeyBindings.h"
 #include "ui/MainWindow.h"
-#include "ui/WidgetCommandHost.h"
 #include "ui/QtText.h"
+#include "ui/WidgetCommandHost.h"
 
 namespace velmora {
 
@@ -46,7 +46,8 @@ void TMainForm::InstallKeyBindings() {
                 return ModeButton(SelectMode::Bones);
             return nullptr;
         }
-        if (name == "Effect Frame") return effectFrame_;
+        if (name == "Effect Frame")
+            return effectFrame_;
         return Button(Q(name));
     };
     keys_->AttachMainWindow(std::make_unique<TMainCommandHost>(*this, items, buttons));

@@ -11,8 +11,8 @@
 #include "formats/ModelFiles.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
-#include "ui/TypeInWindow.h"
 #include "ui/MemoForm.h"
+#include "ui/TypeInWindow.h"
 
 namespace velmora {
 
@@ -33,8 +33,8 @@ QAction* TMainForm::AddItem(QMenu* menu, const QString& path, const QString& cap
     return a;
 }
 
-QAction* TMainForm::AddCheck(QMenu* menu, const QString& path, const QString& caption,
-                             bool checked, std::function<void(bool)> handler, bool enabled) {
+QAction* TMainForm::AddCheck(QMenu* menu, const QString& path, const QString& caption, bool checked,
+                             std::function<void(bool)> handler, bool enabled) {
     QAction* a = menu->addAction(caption);
     a->setCheckable(true);
     a->setChecked(checked);
@@ -51,11 +51,26 @@ void TMainForm::BuildMenus() {
     // File.
     const QString F = "&File";
     QMenu* file = bar->addMenu(F);
-    AddItem(file, F, "&New", [this] { app_.commands.NewClick(); AfterDocumentChange(); });
-    AddItem(file, F, "&Open...", [this] { app_.commands.OpenClick(); AfterDocumentChange(); });
-    AddItem(file, F, "&Save", [this] { app_.commands.SaveClick(); RefreshTitle(); });
-    AddItem(file, F, "Save &As...", [this] { app_.commands.SaveAsClick(); RefreshTitle(); });
-    AddItem(file, F, "&Merge...", [this] { app_.commands.MergeClick(); AfterDocumentChange(); });
+    AddItem(file, F, "&New", [this] {
+        app_.commands.NewClick();
+        AfterDocumentChange();
+    });
+    AddItem(file, F, "&Open...", [this] {
+        app_.commands.OpenClick();
+        AfterDocumentChange();
+    });
+    AddItem(file, F, "&Save", [this] {
+        app_.commands.SaveClick();
+        RefreshTitle();
+    });
+    AddItem(file, F, "Save &As...", [this] {
+        app_.commands.SaveAsClick();
+        RefreshTitle();
+    });
+    AddItem(file, F, "&Merge...", [this] {
+        app_.commands.MergeClick();
+        AfterDocumentChange();
+    });
     file->addSeparator();
     AddItem(file, F, "Choose Reference Model...", [this] {
         app_.commands.ChooseReferenceModelClick();
@@ -75,8 +90,10 @@ void TMainForm::BuildMenus() {
     AddItem(import, I, "Frame Names from &Text...", {}, false);
     const QString E = F + "/&Export";
     QMenu* exportMenu = file->addMenu("&Export");
-    AddItem(exportMenu, E, "&Export to MD2...", [this] { ExportClick(true); }, CanWrite(".MD2"));
-    AddItem(exportMenu, E, "Export to MDL...", [this] { ExportClick(false); }, CanWrite(".MDL"));
+    AddItem(
+        exportMenu, E, "&Export to MD2...", [this] { ExportClick(true); }, CanWrite(".MD2"));
+    AddItem(
+        exportMenu, E, "Export to MDL...", [this] { ExportClick(false); }, CanWrite(".MDL"));
     AddItem(exportMenu, E, "Export Frame to ASC...", {}, false);
     AddItem(exportMenu, E, "Export Model to ASC...", {}, false);
     AddItem(exportMenu, E, "Export Frame to 3DS...", {}, false);
@@ -98,13 +115,16 @@ void TMainForm::BuildMenus() {
     // Edit.
     const QString Ed = "&Edit";
     QMenu* edit = bar->addMenu(Ed);
-    undoAction_ = AddItem(edit, Ed, "&Undo", [this] { UndoClick(app_); }, false);
-    redoAction_ = AddItem(edit, Ed, "&Redo", [this] { RedoClick(app_); }, false);
+    undoAction_ = AddItem(
+        edit, Ed, "&Undo", [this] { UndoClick(app_); }, false);
+    redoAction_ = AddItem(
+        edit, Ed, "&Redo", [this] { RedoClick(app_); }, false);
     edit->addSeparator();
     AddItem(edit, Ed, "&Copy Selected", [this] { CopySelectedItemClick(); });
-    editing_.paste = AddItem(edit, Ed, "&Paste", [this] { PasteItemClick(false); }, false);
-    editing_.pasteRange =
-        AddItem(edit, Ed, "Paste to Rang&e", [this] { PasteItemClick(true); }, false);
+    editing_.paste = AddItem(
+        edit, Ed, "&Paste", [this] { PasteItemClick(false); }, false);
+    editing_.pasteRange = AddItem(
+        edit, Ed, "Paste to Rang&e", [this] { PasteItemClick(true); }, false);
     edit->addSeparator();
     AddItem(edit, Ed, "C&hange Frame Name...", [this] { RenameFrameClick(); });
     AddItem(edit, Ed, "&Goto Frame...", [this] { GotoFrameClick(); });
@@ -171,9 +191,8 @@ void TMainForm::BuildMenus() {
                                                           {"Play Camera &ZY", ViewPane::YZView},
                                                           {"Play Camera X&Z", ViewPane::XZView}};
     for (const auto& [caption, pane] : playPanes)
-        AddCheck(view2d, D2, caption, false, [this, p = pane](bool on) {
-            app_.view.playPanes[std::size_t(int(p))] = on;
-        });
+        AddCheck(view2d, D2, caption, false,
+                 [this, p = pane](bool on) { app_.view.playPanes[std::size_t(int(p))] = on; });
     const QString D3 = O + "/&3D View";
     QMenu* view3d = options->addMenu("&3D View");
     auto* modeGroup = new QActionGroup(this);

@@ -38,13 +38,15 @@ void TMainForm::BuildSkinPainter() {
     // imported image, an edited mapping) reach the painter too.
     skinEdit_->showPainter = [this] { SkinPainterClick(); };
     skinEdit_->skinChanged = [this, before = std::move(skinEdit_->skinChanged)] {
-        if (before) before();
+        if (before)
+            before();
         RepaintSkinPainter();
     };
 
     auto connect = [this](Notification what, std::function<void()> handler) {
         app_.notifier.Connect(what, [token = alive_, h = std::move(handler)] {
-            if (*token) h();
+            if (*token)
+                h();
         });
     };
     connect(Notification::PainterTablesReady, [this] { skinPainter_->PainterTablesReady(); });
@@ -66,7 +68,8 @@ void TMainForm::SkinPainterClick() {
 }
 
 void TMainForm::RepaintSkinPainter() {
-    if (skinPainter_) skinPainter_->RequestRepaint();
+    if (skinPainter_)
+        skinPainter_->RequestRepaint();
 }
 
 void TMainForm::UpdateCameraFromPainter() {

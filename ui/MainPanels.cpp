@@ -155,8 +155,9 @@ void TMainForm::BuildSidePanel() {
     editing_.unifyNormals = MakeButton("Unify Normals", "");
     editing_.subdivide = MakeButton("Subdivide", "");
     editing_.extrude = MakeButton("Extrude", "");
-    for (QToolButton* b : {flipNormals_, editing_.unifyNormals, MakeButton("Turn Edge", "", false, false),
-                           editing_.subdivide, editing_.extrude})
+    for (QToolButton* b :
+         {flipNormals_, editing_.unifyNormals, MakeButton("Turn Edge", "", false, false),
+          editing_.subdivide, editing_.extrude})
         faceGroup_->Body()->addWidget(b);
     auto* vertex = group("Vertex Mod.", "Vertex Mod.", SidePage::Modify);
     vertexGroup_ = vertex;

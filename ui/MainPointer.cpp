@@ -101,9 +101,8 @@ void TMainForm::PaneRelease(QMouseEvent* e) {
     if (!painting_)
         return;
     // The released button still counts as held for the release itself.
-    const PointerEvent pe =
-        MakeEvent(e->position().toPoint(), e->globalPosition().toPoint(),
-                  e->buttons() | e->button(), e->modifiers(), e->button());
+    const PointerEvent pe = MakeEvent(e->position().toPoint(), e->globalPosition().toPoint(),
+                                      e->buttons() | e->button(), e->modifiers(), e->button());
     ApplyRouterResult(router_.Release(pe));
 }
 

@@ -16,17 +16,15 @@
 #include "ui/MainWindow.h"
 #include "ui/MemoForm.h"
 #include "ui/ModelPropForm.h"
+#include "ui/QtText.h"
 #include "ui/SettingsForm.h"
 #include "ui/TypeInWindow.h"
-#include "ui/QtText.h"
 
 namespace velmora {
 
 namespace {
 
-ScreenRect ToRect(const QRect& r) {
-    return {r.x(), r.y(), r.width(), r.height()};
-}
+ScreenRect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 WindowPlacement PlacementOf(const QWidget* w) {
     WindowPlacement p;
@@ -56,11 +54,13 @@ void ApplyPlacement(QWidget* w, const WindowPlacement& stored) {
     if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != p.stayOnTop) {
         const bool visible = w->isVisible();
         w->setWindowFlag(Qt::WindowStaysOnTopHint, p.stayOnTop);
-        if (visible) w->show();
+        if (visible)
+            w->show();
     }
     w->setGeometry(p.left, p.top, p.width, p.height);
     w->setProperty(PlacedProperty, true); // the stored place wins over centring
-    if (p.maximized) w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    if (p.maximized)
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
 
 uint8_t ToolPageLetter(SidePage page) {
@@ -155,12 +155,14 @@ void TMainForm::ApplyAllPreferences() {
     for (int i = 0; i < ColourScheme::StoredEntryCount; ++i)
         scheme_.SetColour(i, prefs.scheme.Colour(i));
     menus_.showGrid = prefs.grid;
-    if (QAction* grid = Action("&Options/Show &Grid")) grid->setChecked(prefs.grid);
+    if (QAction* grid = Action("&Options/Show &Grid"))
+        grid->setChecked(prefs.grid);
     menus_.numLights = settings_.numLights;
     panelWidth_ = prefs.panelWidth;
     for (const WindowPlacement& p : prefs.placements) {
         QWidget* w = placementWindows_.value(Q(p.name));
-        if (p.loaded && w) ApplyPlacement(w, p);
+        if (p.loaded && w)
+            ApplyPlacement(w, p);
     }
     LayoutClient();
     RequestAllPanes(app_.view);
@@ -225,7 +227,8 @@ bool TMainForm::LoadGamePalette(const QString& file) {
         s.SetPalette(GlobalPalette(), false);
     settings_.schemeTracker.Follow(scheme_, GlobalPalette());
     RebuildLightingTable();
-    if (rebuildPaintTable) rebuildPaintTable();
+    if (rebuildPaintTable)
+        rebuildPaintTable();
     app_.notifier.Post(Notification::RepaintViews);
     RequestAllPanes(app_.view);
     RequestRepaint();

@@ -28,7 +28,8 @@ void TMainForm::BuildSkinEditor() {
     skinEdit_->skinChanged = [this] {
         const TCompleteModel& m = app_.Model();
         const int skin = app_.document.currentSkin;
-        if (!IsSkinSlotUsed(m, skin)) return;
+        if (!IsSkinSlotUsed(m, skin))
+            return;
         // The camera pane shows the current skin through that skin's palette.
         TDIBitmap8& cam = surfaces_[std::size_t(int(ViewPane::CameraView))];
         const auto& palette = m.skinPalettes[std::size_t(skin)];

@@ -18,16 +18,17 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "editor/CameraPane.h"
 #include "editor/EditCommands.h"
+#include "editor/MeshCommands.h"
 #include "editor/Selection.h"
 #include "formats/EmptyDocument.h"
 #include "formats/ImportCommands.h"
@@ -41,7 +42,6 @@
 #include "ui/ChooseFrameForm.h"
 #include "ui/DragPanel.h"
 #include "ui/HelpWindow.h"
-#include "editor/MeshCommands.h"
 #include "ui/KeyBindings.h"
 #include "ui/KeyCodes.h"
 #include "ui/MemoForm.h"
@@ -74,10 +74,7 @@ private:
 };
 
 TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
-    : QMainWindow(parent),
-      app_(app),
-      router_(app),
-      commandLineFile_(std::move(commandLineFile)) {
+    : QMainWindow(parent), app_(app), router_(app), commandLineFile_(std::move(commandLineFile)) {
     setWindowTitle("Velmora");
     setMinimumSize(450, 435);
     setAcceptDrops(true);
@@ -248,7 +245,8 @@ void TMainForm::showEvent(QShowEvent* event) {
         return;
     shownOnce_ = true;
     // Start-up runs once the window is on screen, so its messages appear over it.
-    QMetaObject::invokeMethod(this, [this] { FirstShow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { FirstShow(); }, Qt::QueuedConnection);
 }
 
 void TMainForm::FirstShow() {
@@ -304,8 +302,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     if (app_.document.modified) {
-        const Answer a = app_.platform.AskYesNoCancel("Save Changes",
-                                                      "Do you wish to save your changes?");
+        const Answer a =
+            app_.platform.AskYesNoCancel("Save Changes", "Do you wish to save your changes?");
         if (a == Answer::Cancel) {
             event->ignore();
             return;
@@ -361,8 +359,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
         // A right click on the arrows of "From" or "To" sets the field to a chosen frame.
         if (auto* spin = qobject_cast<QSpinBox*>(watched);
-            spin && (spin == effectFrom_ || spin == effectTo_) &&
-            me->button() == Qt::RightButton) {
+            spin && (spin == effectFrom_ || spin == effectTo_) && me->button() == Qt::RightButton) {
             QStyleOptionSpinBox option;
             option.initFrom(spin);
             option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
@@ -482,7 +479,8 @@ void TMainForm::RequestRepaint() {
 
 void TMainForm::UpdatePanes() {
     // Qt folds the updates before a paint into one.
-    if (paneArea_) paneArea_->update();
+    if (paneArea_)
+        paneArea_->update();
 }
 
 void TMainForm::SetRenderMode(RenderMode mode) {
@@ -552,8 +550,8 @@ void TMainForm::dropEvent(QDropEvent* event) {
             files << QDir::toNativeSeparators(u.toLocalFile());
     event->acceptProposedAction();
     // Opened after the drop has finished, so the save question is not asked inside it.
-    QMetaObject::invokeMethod(this, [this, files] { OpenDroppedFiles(files); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, files] { OpenDroppedFiles(files); }, Qt::QueuedConnection);
 }
 
 // ---- keys ----

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include <QHash>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -139,7 +139,7 @@ public:
     void RefreshRecentMenu();
     // Every pane at the next paint (the RepaintViews handler).
     void RequestRepaint();
-    void MeasureKey();                // F9
+    void MeasureKey(); // F9
     // Opens the first of the dropped files (also used by drop events).
     void OpenDroppedFiles(const QStringList& files);
 
@@ -268,7 +268,7 @@ private:
     ViewMenus menus_;
     std::array<TDIBitmap8, 4> surfaces_;
     TypeInForm typeIn_;
-    bool painting_ = false;   // suppressed until the first show has loaded the tables
+    bool painting_ = false; // suppressed until the first show has loaded the tables
     bool shownOnce_ = false;
     bool startupFailed_ = false;
     int exitCode_ = 0;
@@ -297,9 +297,8 @@ private:
     // The mesh, frame and playback controls (MainEditing.cpp).
     struct EditingControls {
         QToolButton *createVertex = nullptr, *buildFace = nullptr, *unifyNormals = nullptr,
-                    *subdivide = nullptr, *extrude = nullptr, *weld = nullptr,
-                    *mirror = nullptr, *deleteSelected = nullptr, *align = nullptr,
-                    *interpolate = nullptr;
+                    *subdivide = nullptr, *extrude = nullptr, *weld = nullptr, *mirror = nullptr,
+                    *deleteSelected = nullptr, *align = nullptr, *interpolate = nullptr;
         QAction *paste = nullptr, *pasteRange = nullptr;
     } editing_;
     QTimer* playTimer_ = nullptr;
@@ -319,7 +318,7 @@ private:
     QLabel* nameLabel_ = nullptr;
     std::array<QLabel*, 3> readouts_{};
     QLabel* countsLabel_ = nullptr;
-    QLabel* noteLabel_ = nullptr;   // the camera pane's note, shown once per document
+    QLabel* noteLabel_ = nullptr; // the camera pane's note, shown once per document
     bool cameraNoteShown_ = false;
     QLabel* debugLabel_ = nullptr;
     QLabel* gridCaption_ = nullptr;

@@ -27,17 +27,21 @@ void TPainterView::paintEvent(QPaintEvent* event) {
 
 void TPainterView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (onResize) onResize(width(), height());
+    if (onResize)
+        onResize(width(), height());
 }
 
 void TPainterView::mousePressEvent(QMouseEvent* event) {
-    if (onPress) onPress(event);
+    if (onPress)
+        onPress(event);
 }
 void TPainterView::mouseMoveEvent(QMouseEvent* event) {
-    if (onMove) onMove(event);
+    if (onMove)
+        onMove(event);
 }
 void TPainterView::mouseReleaseEvent(QMouseEvent* event) {
-    if (onRelease) onRelease(event);
+    if (onRelease)
+        onRelease(event);
 }
 
 TColourGrid::TColourGrid(QWidget* parent) : QWidget(parent) {
@@ -58,7 +62,8 @@ void TColourGrid::SetSelected(int index) {
 }
 
 int TColourGrid::IndexAt(const QPoint& p) {
-    if (p.x() < 0 || p.y() < 0 || p.x() >= 16 * Cell || p.y() >= 16 * Cell) return -1;
+    if (p.x() < 0 || p.y() < 0 || p.x() >= 16 * Cell || p.y() >= 16 * Cell)
+        return -1;
     return p.y() / Cell * 16 + p.x() / Cell;
 }
 
@@ -83,12 +88,15 @@ void TColourGrid::paintEvent(QPaintEvent*) {
 
 void TColourGrid::mousePressEvent(QMouseEvent* event) {
     const int i = IndexAt(event->position().toPoint());
-    if (i < 0) return;
+    if (i < 0)
+        return;
     if (event->button() == Qt::LeftButton) {
         SetSelected(i);
-        if (onFore) onFore(i);
+        if (onFore)
+            onFore(i);
     } else if (event->button() == Qt::RightButton) {
-        if (onBack) onBack(i);
+        if (onBack)
+            onBack(i);
     }
 }
 

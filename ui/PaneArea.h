@@ -20,7 +20,7 @@ public:
     void SetPane(int index, const QImage& image, const QPoint& at);
     void ClearPanes();
 
-    std::function<void()> onPaint;          // before the images are drawn: render what is due
+    std::function<void()> onPaint; // before the images are drawn: render what is due
     std::function<void(QMouseEvent*)> onPress, onMove, onRelease;
     std::function<void(QWheelEvent*)> onWheel;
 

@@ -25,7 +25,8 @@ TPressKeyForm::TPressKeyForm(QWidget* parent)
 std::optional<KeyChord> TPressKeyForm::Ask() {
     recorded_.reset();
     keyLabel_->setText("KeyLabel");
-    if (exec() != QDialog::Accepted) return std::nullopt;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
     return recorded_;
 }
 

@@ -95,9 +95,9 @@ Answer QtPlatform::AskYesNo(const std::string& title, const std::string& text) {
 }
 
 Answer QtPlatform::AskYesNoCancel(const std::string& title, const std::string& text) {
-    const auto r = QMessageBox::question(
-        parent_, Q(title), Q(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-        QMessageBox::Yes);
+    const auto r = QMessageBox::question(parent_, Q(title), Q(text),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                         QMessageBox::Yes);
     if (r == QMessageBox::Yes)
         return Answer::Yes;
     if (r == QMessageBox::No)
@@ -196,7 +196,8 @@ std::filesystem::path QtPlatform::ProgramFolder() {
 // without Qt so the tool can share it).
 std::filesystem::path QtPlatform::ConfigFolder() {
     const std::filesystem::path dir = UserConfigFolder();
-    if (dir.empty()) return {};
+    if (dir.empty())
+        return {};
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir;

@@ -44,7 +44,8 @@ protected:
         for (int i = 0; i < 256; ++i) {
             const QRect r(i % ListColumns * ItemWidth, i / ListColumns * ItemHeight, ItemWidth,
                           ItemHeight);
-            if (i == selected) p.fillRect(r, palette().highlight());
+            if (i == selected)
+                p.fillRect(r, palette().highlight());
             p.fillRect(r.adjusted(2, 2, -2, -2), GlobalColour(i));
         }
     }
@@ -145,12 +146,11 @@ ColourReplacement TReplaceColorsForm::Choices() const {
     return c;
 }
 
-QWidget* TReplaceColorsForm::ColorListBox() const {
-    return listArea_;
-}
+QWidget* TReplaceColorsForm::ColorListBox() const { return listArea_; }
 
 void TReplaceColorsForm::OkButClick() {
-    if (onReplace) onReplace(Choices());
+    if (onReplace)
+        onReplace(Choices());
     accept();
 }
 

@@ -32,8 +32,8 @@ TSaveCameraForm::TSaveCameraForm(Platform& platform, QWidget* parent)
     // camera pane's current render mode.
     auto* method = new QGroupBox("Rendering Method : ");
     auto* methodLayout = new QGridLayout(method);
-    const char* names[] = {"Wireframe", "Flat", "Gourad", "Textured", "Textured + Gourad",
-                           "Phong", "Textured + Phong"};
+    const char* names[] = {"Wireframe",         "Flat",  "Gourad",          "Textured",
+                           "Textured + Gourad", "Phong", "Textured + Phong"};
     for (int i = 0; i < 7; ++i) {
         auto* b = new QRadioButton(names[i]);
         b->setChecked(i == 3);

@@ -368,7 +368,8 @@ void TSettingsForm::SetFileNames(const QString& preferences, const QString& keyb
 
 QPushButton* TSettingsForm::Button(const QString& caption) const {
     for (QPushButton* b : findChildren<QPushButton*>())
-        if (b->text() == caption) return b;
+        if (b->text() == caption)
+            return b;
     return nullptr;
 }
 
@@ -394,7 +395,8 @@ void TSettingsForm::Prepare() {
     paintField_->setText(QString::fromStdString(settings_.names.paintFile));
     for (QLineEdit* f : {palField_, lightField_, paintField_})
         f->setCursorPosition(0);
-    if (keyboard_.show) keyboard_.show();
+    if (keyboard_.show)
+        keyboard_.show();
     state_.Begin(app_);
     ShowUndoType();
     lights_->setValue(settings_.numLights);
@@ -438,13 +440,12 @@ void TSettingsForm::ShowUndoType() {
     typeButtons_[std::size_t(state_.Shown())]->setChecked(true);
 }
 
-void TSettingsForm::EnableLimitControls() {
-    limitPanel_->setEnabled(limit_->isChecked());
-}
+void TSettingsForm::EnableLimitControls() { limitPanel_->setEnabled(limit_->isChecked()); }
 
 void TSettingsForm::ClickUndoType(UndoKind kind) {
     typeButtons_[std::size_t(kind)]->setChecked(true);
-    if (kind == state_.Shown()) return;
+    if (kind == state_.Shown())
+        return;
     UndoPanel panel = PanelFromWidgets();
     state_.SwitchTo(kind, panel);
     ShowUndoType();
@@ -477,12 +478,14 @@ void TSettingsForm::ClickSwatch(int entry) {
 }
 
 void TSettingsForm::PickColour(int index) {
-    if (clickedSwatch_ < 0 || index < 0 || index > 255) return;
+    if (clickedSwatch_ < 0 || index < 0 || index > 255)
+        return;
     scheme_.SetColour(clickedSwatch_, index);
     PaintSwatch(clickedSwatch_);
     picker_->clearSelection();
     picker_->hide();
-    if (redrawMain) redrawMain();
+    if (redrawMain)
+        redrawMain();
 }
 
 void TSettingsForm::mousePressEvent(QMouseEvent* event) {
@@ -500,8 +503,10 @@ bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
 // ---- files ----
 
 void TSettingsForm::LoadPreferencesNowClick() {
-    if (!LoadPreferencesNow(app_.platform, cfgField_->text().toStdString(), settings_)) return;
-    if (applyPreferences) applyPreferences();
+    if (!LoadPreferencesNow(app_.platform, cfgField_->text().toStdString(), settings_))
+        return;
+    if (applyPreferences)
+        applyPreferences();
     // The file's values are live now: show them.
     state_.Begin(app_);
     ShowUndoType();
@@ -530,13 +535,15 @@ void TSettingsForm::PaletteFileClick() {
 }
 
 void TSettingsForm::DataFileClick(const std::function<bool()>& action) {
-    if (action) action();
+    if (action)
+        action();
 }
 
 // ---- directories ----
 
 void TSettingsForm::BasePathEdited(const QString& text) {
-    if (text.isEmpty() || !QDir(text).exists()) return;
+    if (text.isEmpty() || !QDir(text).exists())
+        return;
     const QModelIndex index = folderModel_->index(QDir(text).absolutePath());
     if (index.isValid() && index != folders_->currentIndex()) {
         folders_->setCurrentIndex(index);
@@ -545,9 +552,11 @@ void TSettingsForm::BasePathEdited(const QString& text) {
 }
 
 void TSettingsForm::FolderChosen() {
-    if (basePath_->hasFocus()) return;
+    if (basePath_->hasFocus())
+        return;
     const QString path = folderModel_->filePath(folders_->currentIndex());
-    if (!path.isEmpty() && QDir(path) != QDir(basePath_->text())) basePath_->setText(path);
+    if (!path.isEmpty() && QDir(path) != QDir(basePath_->text()))
+        basePath_->setText(path);
 }
 
 // ---- closing ----
@@ -555,16 +564,20 @@ void TSettingsForm::FolderChosen() {
 void TSettingsForm::accept() {
     app_.document.basePath = FinishBasePath(basePath_->text().toStdString());
     state_.Commit(PanelFromWidgets(), app_);
-    if (keyboard_.ok) keyboard_.ok();
+    if (keyboard_.ok)
+        keyboard_.ok();
     // Names that are not plain file names would be refused when read back: keep the old.
     const std::string cfg = cfgField_->text().toStdString();
     const std::string key = keyField_->text().toStdString();
-    if (IsPlainFileName(cfg)) settings_.names.cfgFile = cfg;
-    if (IsPlainFileName(key)) settings_.names.keyFile = key;
+    if (IsPlainFileName(cfg))
+        settings_.names.cfgFile = cfg;
+    if (IsPlainFileName(key))
+        settings_.names.keyFile = key;
     SetFileNames(QString::fromStdString(settings_.names.cfgFile),
                  QString::fromStdString(settings_.names.keyFile));
     settings_.numLights = lights_->value();
-    if (saveSettings) saveSettings();
+    if (saveSettings)
+        saveSettings();
     QDialog::accept();
 }
 
@@ -574,8 +587,10 @@ void TSettingsForm::reject() {
         scheme_.SetColour(i, rememberedColours_[std::size_t(i)]);
     RefreshSwatches();
     picker_->hide();
-    if (keyboard_.cancel) keyboard_.cancel();
-    if (redrawMain) redrawMain();
+    if (keyboard_.cancel)
+        keyboard_.cancel();
+    if (redrawMain)
+        redrawMain();
     QDialog::reject();
 }
 

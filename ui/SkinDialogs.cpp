@@ -70,14 +70,14 @@ void TAddSkinForm::Prepare(int current, int skins) {
 }
 
 SkinInsertPlace TAddSkinForm::Place() const {
-    if (radios_[0]->isChecked()) return SkinInsertPlace::BeforeFirst;
-    if (radios_[1]->isChecked()) return SkinInsertPlace::AfterLast;
+    if (radios_[0]->isChecked())
+        return SkinInsertPlace::BeforeFirst;
+    if (radios_[1]->isChecked())
+        return SkinInsertPlace::AfterLast;
     return SkinInsertPlace::AfterSkin;
 }
 
-int TAddSkinForm::After() const {
-    return number_->value();
-}
+int TAddSkinForm::After() const { return number_->value(); }
 
 // --- Resize Skin
 
@@ -115,12 +115,8 @@ void TResizeSkinForm::Prepare(int width, int height) {
     newWidth_->selectAll();
 }
 
-int TResizeSkinForm::NewWidth() const {
-    return newWidth_->value();
-}
-int TResizeSkinForm::NewHeight() const {
-    return newHeight_->value();
-}
+int TResizeSkinForm::NewWidth() const { return newWidth_->value(); }
+int TResizeSkinForm::NewHeight() const { return newHeight_->value(); }
 
 // --- Get Position From Model
 
@@ -161,7 +157,8 @@ TGetPositionForm::TGetPositionForm(QWidget* parent) : QDialog(parent) {
 GetPositionOptions TGetPositionForm::Options() const {
     GetPositionOptions o;
     for (int i = 0; i < 6; ++i)
-        if (views_[i]->isChecked()) o.view = ProjectionView(i);
+        if (views_[i]->isChecked())
+            o.view = ProjectionView(i);
     o.tolerance = tolerance_->value();
     o.mirrorReverse = mirror_->isChecked();
     return o;

@@ -20,9 +20,9 @@
 #include "editor/Application.h"
 #include "ui/Cursors.h"
 #include "ui/DragPanel.h"
+#include "ui/QtText.h"
 #include "ui/SkinDialogs.h"
 #include "ui/SurfaceImage.h"
-#include "ui/QtText.h"
 #include "undo/UndoList.h"
 
 namespace velmora {
@@ -46,13 +46,15 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), palette().button());
         SkinEditor& e = form_->editor_;
-        if (!e.HasCurrentSkin()) return;
+        if (!e.HasCurrentSkin())
+            return;
         e.Redraw();
         const int hpos = form_->hbar_->isVisible() ? form_->hbar_->value() : 0;
         const int vpos = form_->vbar_->isVisible() ? form_->vbar_->value() : 0;
         const SkinVisibleRect r = e.VisibleRect(width(), height(), hpos, vpos);
         form_->readout_->setText(Q(r.readout));
-        if (r.sw <= 0 || r.sh <= 0) return;
+        if (r.sw <= 0 || r.sh <= 0)
+            return;
         const QImage image = SurfaceToImage(e.state.surface);
         const float z = e.state.zoom;
         // Whole skin pixels at the exact zoom; the part past the view is clipped.
@@ -139,16 +141,19 @@ TSkinEditForm::TSkinEditForm(Application& app, const TCursors& cursors, QWidget*
     editor_.links.redraw = [this] { Redraw(); };
     editor_.links.controls = [this] { RefreshControls(); };
     editor_.links.skinChanged = [this] {
-        if (skinChanged) skinChanged();
+        if (skinChanged)
+            skinChanged();
     };
     editor_.links.mainPanes = [this] {
-        if (mainPanes) mainPanes();
+        if (mainPanes)
+            mainPanes();
     };
 
     // The application object may outlive the window.
     auto connect = [this](Notification n, std::function<void()> h) {
         app_.notifier.Connect(n, [token = alive_, h = std::move(h)] {
-            if (*token) h();
+            if (*token)
+                h();
         });
     };
     connect(Notification::ReloadSkin, [this] { ReloadSkin(); });
@@ -159,7 +164,8 @@ TSkinEditForm::TSkinEditForm(Application& app, const TCursors& cursors, QWidget*
     });
     connect(Notification::SelectionChanged, [this] {
         RefreshGetPositionItem();
-        if (app_.editor.syncSkinSelection) Redraw();
+        if (app_.editor.syncSkinSelection)
+            Redraw();
     });
     connect(Notification::SkinSizeChanged, [this] {
         editor_.Reload();
@@ -188,9 +194,7 @@ TSkinEditForm::~TSkinEditForm() {
     app_.skinRedo.menuItem = nullptr;
 }
 
-QWidget* TSkinEditForm::View() const {
-    return view_;
-}
+QWidget* TSkinEditForm::View() const { return view_; }
 
 // --- Construction
 
@@ -205,7 +209,8 @@ QAction* TSkinEditForm::AddItem(QMenu* menu, const QString& path, const QString&
                                 std::function<void()> handler, bool enabled) {
     QAction* a = menu->addAction(caption);
     a->setEnabled(enabled);
-    if (handler) connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+    if (handler)
+        connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
     actions_.insert(path + "/" + caption, a);
     return a;
 }
@@ -386,10 +391,12 @@ void TSkinEditForm::BuildMenus() {
     QMenu* view = bar->addMenu(V);
     AddItem(view, V, "&Show Skin Information...", {}, false);
     AddItem(view, V, "3D Editor", [this] {
-        if (showMainWindow) showMainWindow();
+        if (showMainWindow)
+            showMainWindow();
     });
     AddItem(view, V, "Skin &Painter...", [this] {
-        if (showPainter) showPainter();
+        if (showPainter)
+            showPainter();
     });
 
     const QString O = "&Options";
@@ -418,14 +425,16 @@ void TSkinEditForm::BuildMenus() {
                                       }));
     AddCheck(options, O, "S&ync 3D Selection", app_.editor.syncSkinSelection, [this](bool on) {
         editor_.SetSync(on);
-        if (syncToggled) syncToggled(on);
+        if (syncToggled)
+            syncToggled(on);
     });
     AddItem(options, O, "Zoom &In", [this] { Button("Zoom In")->click(); });
     AddItem(options, O, "Zoom &Out", [this] { Button("Zoom Out")->click(); });
     AddCheck(options, O, "&Keep Window On Top", false, [this](bool on) {
         const bool shown = isVisible();
         setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        if (shown) show();
+        if (shown)
+            show();
     });
 }
 
@@ -449,7 +458,8 @@ void TSkinEditForm::SetSyncChecked(bool on) {
 }
 
 void TSkinEditForm::UpdateScrollBars() {
-    if (!view_) return;
+    if (!view_)
+        return;
     const TCompleteModel& m = app_.Model();
     const float z = editor_.state.zoom;
     const int contentW = int(float(std::max(m.skinwidth, 0)) * z);
@@ -492,7 +502,8 @@ void TSkinEditForm::ReloadSkin() {
 }
 
 void TSkinEditForm::Redraw() {
-    if (view_) view_->update();
+    if (view_)
+        view_->update();
 }
 
 // --- Handlers
@@ -518,7 +529,8 @@ void TSkinEditForm::ToolButtonClick(SkinTool tool) {
 void TSkinEditForm::AddSkinClick() {
     editor_.AddSkinClick([this]() -> std::optional<std::pair<SkinInsertPlace, int>> {
         addSkin_->Prepare(editor_.CurrentSkin(), app_.Model().num_skins);
-        if (addSkin_->exec() != QDialog::Accepted) return std::nullopt;
+        if (addSkin_->exec() != QDialog::Accepted)
+            return std::nullopt;
         return std::pair{addSkin_->Place(), addSkin_->After()};
     });
 }
@@ -538,14 +550,14 @@ void TSkinEditForm::ResizeSkinClick() {
 }
 
 void TSkinEditForm::GetPositionClick() {
-    if (!editor_.GetPositionEnabled()) return;
-    if (getPosition_->exec() != QDialog::Accepted) return;
+    if (!editor_.GetPositionEnabled())
+        return;
+    if (getPosition_->exec() != QDialog::Accepted)
+        return;
     editor_.GetPosition(getPosition_->Options());
 }
 
-void TSkinEditForm::UnusedSpaceClick() {
-    spaceValue_->setText(Q(editor_.UnusedSpaceText()));
-}
+void TSkinEditForm::UnusedSpaceClick() { spaceValue_->setText(Q(editor_.UnusedSpaceText())); }
 
 // --- Events
 
@@ -579,7 +591,8 @@ void TSkinEditForm::ChooseCursor(Qt::KeyboardModifiers mods) {
         name = "ARROWSCALE";
         break;
     case SkinTool::Select:
-        if (mods & Qt::AltModifier) name = "ARROWMINUS";
+        if (mods & Qt::AltModifier)
+            name = "ARROWMINUS";
         break;
     }
     view_->setCursor(cursors_.Get(name));
@@ -595,7 +608,8 @@ bool TSkinEditForm::eventFilter(QObject* watched, QEvent* event) {
         if (w && w->window() == this && isVisible() && (focusHere ? w == focus : w == this)) {
             auto* key = static_cast<QKeyEvent*>(event);
             ChooseCursor(key->modifiers());
-            if (keyDispatch && keyDispatch(key->key(), key->modifiers())) return true;
+            if (keyDispatch && keyDispatch(key->key(), key->modifiers()))
+                return true;
         }
     } else if (event->type() == QEvent::MouseButtonPress &&
                (watched == spaceCaption_ || watched == spaceValue_)) {
@@ -644,7 +658,8 @@ void TSkinEditForm::ViewMove(QMouseEvent* e) {
 }
 
 void TSkinEditForm::ViewRelease(QMouseEvent* e) {
-    if (editor_.state.toolState == ToolState::Idle) return;
+    if (editor_.state.toolState == ToolState::Idle)
+        return;
     editor_.Release(PointerAt(e->position()));
 }
 

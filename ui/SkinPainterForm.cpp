@@ -104,7 +104,8 @@ void TSkinPainterForm::BuildMenus() {
                       std::function<void()> handler) {
         QAction* a = menu->addAction(caption);
         connect(a, &QAction::triggered, this, [h = std::move(handler)] {
-            if (h) h();
+            if (h)
+                h();
         });
         actions_.insert(path + "/" + caption, a);
         return a;
@@ -117,10 +118,12 @@ void TSkinPainterForm::BuildMenus() {
     add(edit, "Edit", "Replace Color Range", [this] { ReplaceColorRangeClick(); });
     QMenu* view = menuBar()->addMenu("View");
     add(view, "View", "3D Editor...", [this] {
-        if (showMainWindow) showMainWindow();
+        if (showMainWindow)
+            showMainWindow();
     });
     add(view, "View", "Skins...", [this] {
-        if (showSkinEditor) showSkinEditor();
+        if (showSkinEditor)
+            showSkinEditor();
     });
     QAction* update = add(view, "View", "Update Main View", {});
     update->setCheckable(true);
@@ -310,7 +313,8 @@ QWidget* TSkinPainterForm::BuildBottomPanel() {
 }
 
 PainterInput TSkinPainterForm::Input() const {
-    if (gatherInput) return gatherInput();
+    if (gatherInput)
+        return gatherInput();
     PainterInput in;
     in.model = &app_.Model();
     in.skinIndex = 0;
@@ -340,7 +344,8 @@ void TSkinPainterForm::showEvent(QShowEvent* event) {
 }
 
 void TSkinPainterForm::RequestRepaint() {
-    if (repaintPending_ || !isVisible()) return;
+    if (repaintPending_ || !isVisible())
+        return;
     repaintPending_ = true;
     QTimer::singleShot(0, this, [this] {
         repaintPending_ = false;
@@ -349,9 +354,11 @@ void TSkinPainterForm::RequestRepaint() {
 }
 
 void TSkinPainterForm::RepaintView() {
-    if (!isVisible() || isMinimized()) return;
+    if (!isVisible() || isMinimized())
+        return;
     const PainterInput in = Input();
-    if (painter_.SyncPalette(in)) RefreshColours();
+    if (painter_.SyncPalette(in))
+        RefreshColours();
     if (painter_.ViewWidth() != view_->width() || painter_.ViewHeight() != view_->height())
         painter_.Resize(view_->width(), view_->height());
     if (painter_.FullRender(in))
@@ -368,7 +375,8 @@ void TSkinPainterForm::ShowNothing() {
 
 void TSkinPainterForm::ViewResized(int width, int height) {
     painter_.Resize(width, height);
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     if (painter_.FullRender(Input()))
         Rendered();
     else
@@ -424,7 +432,8 @@ void TSkinPainterForm::SyncToolButtons() {
                                                        {"Pan View", PainterTool::Pan}};
     for (const auto& [caption, tool] : map)
         buttons_.value(caption)->setChecked(tool == current);
-    if (current != PainterTool::Pan) pages_->setCurrentIndex(int(current));
+    if (current != PainterTool::Pan)
+        pages_->setCurrentIndex(int(current));
     ChooseCursor(false);
 }
 
@@ -450,12 +459,14 @@ PainterPointer TSkinPainterForm::Pointer(QMouseEvent* e) const {
 }
 
 void TSkinPainterForm::Press(QMouseEvent* e) {
-    if (painter_.toolState != PainterIdle) return; // a second button joins the drag
+    if (painter_.toolState != PainterIdle)
+        return; // a second button joins the drag
     PainterPointer p = Pointer(e);
     // At the press, the button that went down decides.
     p.left = e->button() == Qt::LeftButton;
     p.right = e->button() == Qt::RightButton;
-    if (!p.left && !p.right) return;
+    if (!p.left && !p.right)
+        return;
     AfterPointer(painter_.Press(Input(), p));
 }
 
@@ -481,7 +492,8 @@ void TSkinPainterForm::AfterPointer(const PainterResult& r) {
         uValue_->setText("-");
         vValue_->setText("-");
     }
-    if (r.coloursPicked) RefreshColours();
+    if (r.coloursPicked)
+        RefreshColours();
     if (r.viewRendered) {
         // A render may have followed a new palette of the current skin.
         RefreshColours();
@@ -491,28 +503,35 @@ void TSkinPainterForm::AfterPointer(const PainterResult& r) {
     }
     if (r.cameraChanged) {
         // The camera is shared: the main window's camera pane follows it.
-        if (updateMainView) updateMainView();
+        if (updateMainView)
+            updateMainView();
     } else if (r.skinChanged) {
-        if (Action("View/Update Main View")->isChecked() && updateMainView) updateMainView();
-        if (repaintSkinEditor) repaintSkinEditor();
+        if (Action("View/Update Main View")->isChecked() && updateMainView)
+            updateMainView();
+        if (repaintSkinEditor)
+            repaintSkinEditor();
     }
 }
 
 void TSkinPainterForm::SkinChanged() {
-    if (updateMainView) updateMainView();
-    if (repaintSkinEditor) repaintSkinEditor();
+    if (updateMainView)
+        updateMainView();
+    if (repaintSkinEditor)
+        repaintSkinEditor();
     RepaintView();
 }
 
 void TSkinPainterForm::UndoClick() {
-    if (!painter_.Undo()) return;
+    if (!painter_.Undo())
+        return;
     app_.SetModified();
     app_.notifier.Post(Notification::RefreshTitle);
     SkinChanged();
 }
 
 void TSkinPainterForm::RedoClick() {
-    if (!painter_.Redo()) return;
+    if (!painter_.Redo())
+        return;
     app_.SetModified();
     app_.notifier.Post(Notification::RefreshTitle);
     SkinChanged();

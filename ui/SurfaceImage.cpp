@@ -18,7 +18,8 @@ QImage SurfaceToImage(const TDIBitmap8& s) {
     image.setColorTable(table);
     // The surface keeps its top row last in memory.
     for (int y = 0; y < s.rows; ++y)
-        std::memcpy(image.scanLine(y), s.pixels + std::size_t(s.rows - 1 - y) * std::size_t(s.pitch),
+        std::memcpy(image.scanLine(y),
+                    s.pixels + std::size_t(s.rows - 1 - y) * std::size_t(s.pitch),
                     std::size_t(s.width));
     return image;
 }

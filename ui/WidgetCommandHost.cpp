@@ -9,31 +9,37 @@
 namespace velmora {
 
 void TActionShortcut::SetShortcut(const KeyChord& chord) {
-    if (action_) action_->setShortcut(ShortcutOf(chord));
+    if (action_)
+        action_->setShortcut(ShortcutOf(chord));
 }
 
 void TActionShortcut::ClearShortcut() {
-    if (action_) action_->setShortcut(QKeySequence());
+    if (action_)
+        action_->setShortcut(QKeySequence());
 }
 
 ShortcutItem* TWidgetCommandHost::MenuItem(std::string_view item) {
     QAction* a = FindItem(item);
-    if (!a) return nullptr;
+    if (!a)
+        return nullptr;
     auto& s = shortcuts_[a];
-    if (!s) s = std::make_unique<TActionShortcut>(a);
+    if (!s)
+        s = std::make_unique<TActionShortcut>(a);
     return s.get();
 }
 
 int TWidgetCommandHost::RunItem(std::string_view item) {
     QAction* a = FindItem(item);
-    if (!a || !a->isEnabled()) return 0;
+    if (!a || !a->isEnabled())
+        return 0;
     a->trigger();
     return 1;
 }
 
 int TWidgetCommandHost::CallOperation(std::string_view item) {
     QAction* a = FindItem(item);
-    if (!a) return 0;
+    if (!a)
+        return 0;
     if (a->isEnabled())
         a->trigger();
     else
@@ -43,7 +49,8 @@ int TWidgetCommandHost::CallOperation(std::string_view item) {
 
 int TWidgetCommandHost::ClickButton(std::string_view button) {
     QAbstractButton* b = FindButton(TargetKind::Button, button);
-    if (!b) return 0;
+    if (!b)
+        return 0;
     // A disabled button cannot be clicked; its handler is run instead and decides for itself.
     if (b->isEnabled())
         b->click();
@@ -54,7 +61,8 @@ int TWidgetCommandHost::ClickButton(std::string_view button) {
 
 int TWidgetCommandHost::PressModeButton(std::string_view button) {
     QAbstractButton* b = FindButton(TargetKind::ModeButton, button);
-    if (!b) return 0;
+    if (!b)
+        return 0;
     // Down first, then its click handler: a click on a latching button that is down would
     // release it again.
     b->setChecked(true);
@@ -64,10 +72,12 @@ int TWidgetCommandHost::PressModeButton(std::string_view button) {
 
 int TWidgetCommandHost::Toggle(std::string_view button) {
     QAbstractButton* b = FindButton(TargetKind::Button, button);
-    if (!b) return 0;
+    if (!b)
+        return 0;
     if (qobject_cast<QCheckBox*>(b)) {
         // A check box runs its own action, as a click by the user would.
-        if (!b->isEnabled()) return 0;
+        if (!b->isEnabled())
+            return 0;
         b->click();
         return 1;
     }

@@ -10,8 +10,8 @@ class TCompleteModel;
 
 class BaseUndoNode {
 public:
-    BaseUndoNode* prev = nullptr;   // next newer record (null at the head)
-    BaseUndoNode* next = nullptr;   // next older record
+    BaseUndoNode* prev = nullptr; // next newer record (null at the head)
+    BaseUndoNode* next = nullptr; // next older record
     TCompleteModel* target = nullptr;
     std::string name;
 

@@ -9,15 +9,18 @@ namespace velmora {
 
 std::vector<uint8_t> MarkSkinVertices(const TCompleteModel& model, int mode) {
     std::vector<uint8_t> marks(std::size_t(std::max(model.num_st, 0)), 0);
-    if (model.skinVerts.size() < marks.size()) return marks;
+    if (model.skinVerts.size() < marks.size())
+        return marks;
     if (mode == 0) {
         for (std::size_t i = 0; i < marks.size(); ++i)
             marks[i] = model.skinVerts[i].selected ? 1 : 0;
     } else if (mode == 1) {
         for (const ModelTriangle& t : model.tris) {
-            if (!t.skinSelected) continue;
+            if (!t.skinSelected)
+                continue;
             for (int16_t s : t.st)
-                if (s >= 0 && std::size_t(s) < marks.size()) marks[std::size_t(s)] = 1;
+                if (s >= 0 && std::size_t(s) < marks.size())
+                    marks[std::size_t(s)] = 1;
         }
     }
     return marks;
@@ -81,7 +84,8 @@ void SkinRotateUndoNode::Init(const std::string& recordName, TCompleteModel* mod
 }
 
 bool SkinRotateUndoNode::Apply() {
-    if (!Fits()) return false;
+    if (!Fits())
+        return false;
     const double c = std::cos(angle), s = std::sin(angle);
     ForEachMarked([&](SkinVertex& v) {
         const double ds = double(v.s) - pivot[0], dt = double(v.t) - pivot[1];
@@ -95,9 +99,7 @@ std::unique_ptr<BaseUndoNode> SkinRotateUndoNode::Clone() const {
     return std::make_unique<SkinRotateUndoNode>(*this);
 }
 
-void SkinRotateUndoNode::Capture() {
-    angle = -angle;
-}
+void SkinRotateUndoNode::Capture() { angle = -angle; }
 
 // --- Scale
 
@@ -131,8 +133,8 @@ void SkinScaleUndoNode::Capture() {
 
 // --- Skin selection
 
-void SkinSelectUndoNode::Init(const std::string& recordName, TCompleteModel* model,
-                              int selectMode, const uint8_t* first, const uint8_t* second) {
+void SkinSelectUndoNode::Init(const std::string& recordName, TCompleteModel* model, int selectMode,
+                              const uint8_t* first, const uint8_t* second) {
     InitFlags(recordName, model, selectMode, second);
     otherFlags.assign(std::size_t(flagCount), 0);
     if (first)
@@ -192,7 +194,8 @@ std::unique_ptr<BaseUndoNode> SkinVertsUndoNode::Clone() const {
 }
 
 void SkinVertsUndoNode::Capture() {
-    if (!target) return;
+    if (!target)
+        return;
     savedSkinVerts = target->skinVerts;
     savedTris = target->tris;
     savedNumSt = int32_t(savedSkinVerts.size());
@@ -215,14 +218,16 @@ void SkinPaintUndoNode::Init(const std::string& recordName, TCompleteModel* mode
 bool SkinPaintUndoNode::Fits() const {
     if (!target || skinIndex < 0 || skinIndex >= MaxSkins || skinIndex >= target->num_skins)
         return false;
-    if (target->skinwidth != savedWidth || target->skinheight != savedHeight) return false;
+    if (target->skinwidth != savedWidth || target->skinheight != savedHeight)
+        return false;
     const auto bytes = std::size_t(std::max(savedWidth, 0)) * std::size_t(std::max(savedHeight, 0));
     return savedPixels.size() == bytes &&
            target->skinPixels[std::size_t(skinIndex)].size() == bytes;
 }
 
 bool SkinPaintUndoNode::Apply() {
-    if (!Fits()) return false;
+    if (!Fits())
+        return false;
     target->skinPixels[std::size_t(skinIndex)] = savedPixels;
     return true;
 }
@@ -232,7 +237,8 @@ std::unique_ptr<BaseUndoNode> SkinPaintUndoNode::Clone() const {
 }
 
 void SkinPaintUndoNode::Capture() {
-    if (Fits()) savedPixels = target->skinPixels[std::size_t(skinIndex)];
+    if (Fits())
+        savedPixels = target->skinPixels[std::size_t(skinIndex)];
 }
 
 } // namespace velmora

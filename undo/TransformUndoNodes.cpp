@@ -37,8 +37,8 @@ void RotatePlane(float& u, float& v, double pu, double pv, double cosA, double s
     v = float(pv + dv * cosA - du * sinA);
 }
 
-void FrameRangeUndoNode::InitRange(const std::string& recordName, TCompleteModel* model,
-                                   int from, int to, int mode, bool skipHiddenCorners) {
+void FrameRangeUndoNode::InitRange(const std::string& recordName, TCompleteModel* model, int from,
+                                   int to, int mode, bool skipHiddenCorners) {
     name = recordName;
     target = model;
     fromFrame = from;
@@ -89,8 +89,8 @@ void MoveUndoNode::Capture() {
 
 // --- Rotate
 
-void RotateUndoNode::Init(const std::string& recordName, TCompleteModel* model, int from,
-                          int to, const Double3& centre, const Double3& rotation, int mode) {
+void RotateUndoNode::Init(const std::string& recordName, TCompleteModel* model, int from, int to,
+                          const Double3& centre, const Double3& rotation, int mode) {
     InitRange(recordName, model, from, to, mode, true);
     pivot = centre;
     angles = rotation;

@@ -26,8 +26,8 @@ public:
     int32_t fromFrame = 0, toFrame = 0;
 
 protected:
-    void InitRange(const std::string& recordName, TCompleteModel* model, int from, int to,
-                   int mode, bool skipHiddenCorners);
+    void InitRange(const std::string& recordName, TCompleteModel* model, int from, int to, int mode,
+                   bool skipHiddenCorners);
     // The model still has the vertices and frames this record was made for.
     bool Fits() const;
     // Calls change on every marked vertex of every frame of the range.
@@ -83,7 +83,8 @@ public:
 };
 
 // The rotation step shared by the record and the Rotate tool: one plane rotation of (u, v)
-// about (pu, pv); u' = pu + (u - pu) cos a + (v - pv) sin a, v' = pv + (v - pv) cos a - (u - pu) sin a.
+// about (pu, pv); u' = pu + (u - pu) cos a + (v - pv) sin a, v' = pv + (v - pv) cos a - (u - pu)
+// sin a.
 void RotatePlane(float& u, float& v, double pu, double pv, double cosA, double sinA);
 
 } // namespace velmora

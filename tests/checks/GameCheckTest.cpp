@@ -118,7 +118,8 @@ TEST(GameCheck, SkinNamesAndMeshFindingsPointAtWhatTheyConcern) {
     auto find = [&](std::string_view kind) {
         std::vector<const Finding*> out;
         for (const Finding& f : r.findings)
-            if (f.kind == kind) out.push_back(&f);
+            if (f.kind == kind)
+                out.push_back(&f);
         return out;
     };
     ASSERT_EQ(find("skin-missing").size(), 2u);
@@ -173,7 +174,8 @@ TEST(GameCheck, PlayerModelFramesWeaponAndSkins) {
     EXPECT_FALSE(Has(r, "player-skins"));
     std::vector<int> misnamed;
     for (const Finding& f : r.findings)
-        if (f.kind == "player-frame-name") misnamed.push_back(f.frame);
+        if (f.kind == "player-frame-name")
+            misnamed.push_back(f.frame);
     EXPECT_EQ(misnamed, std::vector<int>({123}));
 
     // Outside a players/ folder only --player makes it a player model.

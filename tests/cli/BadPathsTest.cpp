@@ -14,9 +14,7 @@ using test::BinFolder;
 using test::RunCommand;
 using test::TempDir;
 
-std::string Quote(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
-}
+std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 struct Kind {
     const char* extension;
@@ -31,15 +29,9 @@ struct BadPath {
     bool unprivileged = false;
 };
 
-bool MakeFifo(const std::filesystem::path& p) {
-    return ::mkfifo(p.c_str(), 0644) == 0;
-}
-bool MakeFolder(const std::filesystem::path& p) {
-    return std::filesystem::create_directory(p);
-}
-bool MakeNothing(const std::filesystem::path&) {
-    return true;
-}
+bool MakeFifo(const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }
+bool MakeFolder(const std::filesystem::path& p) { return std::filesystem::create_directory(p); }
+bool MakeNothing(const std::filesystem::path&) { return true; }
 bool MakeUnreadable(const std::filesystem::path& p) {
     test::WriteBytes(p, {'I', 'D', 'P', '2'});
     return ::chmod(p.c_str(), 0) == 0;
@@ -72,9 +64,12 @@ TEST(BadPaths, EveryReaderEndsAtOnceWithTheReason) {
     };
     // A 0-byte file opens: it is refused as what it is not.
     auto emptyMessage = [](const std::string& extension) -> std::string {
-        if (extension == ".md2") return "Error: Error, not an MD2 File";
-        if (extension == ".mdl") return "Error: Error, not an MDL File";
-        if (extension == ".pcx") return "Not an 8-bit PCX file or a 768-byte palette";
+        if (extension == ".md2")
+            return "Error: Error, not an MD2 File";
+        if (extension == ".mdl")
+            return "Error: Error, not an MDL File";
+        if (extension == ".pcx")
+            return "Not an 8-bit PCX file or a 768-byte palette";
         return "Failed check: the file ends early";
     };
 
@@ -87,7 +82,8 @@ TEST(BadPaths, EveryReaderEndsAtOnceWithTheReason) {
         for (const BadPath& bad : paths) {
             const std::string label = std::string(bad.name) + kind.extension;
             SCOPED_TRACE(label);
-            if (bad.unprivileged && !canDrop) continue;
+            if (bad.unprivileged && !canDrop)
+                continue;
             const auto path = dir / label;
             ASSERT_TRUE(bad.make(path));
             std::string command = "timeout 10 ";

@@ -51,10 +51,12 @@ TEST_P(CliConvert, EveryValidFixtureBothWays) {
         ASSERT_EQ(velmora::test::RunCommand("assimp info " + Q(dir / out) + " -r", &log), 0) << log;
         EXPECT_NE(log.find("\nFaces:              " + std::to_string(original.num_tris) + "\n"),
                   std::string::npos)
-            << out << "\n" << log;
+            << out << "\n"
+            << log;
         EXPECT_NE(log.find("\nVertices:           " + std::to_string(3 * original.num_tris) + "\n"),
                   std::string::npos)
-            << out << "\n" << log;
+            << out << "\n"
+            << log;
     }
     std::string log;
     ASSERT_EQ(Cli("convert " + Q(dir / "c.aqm") + " " + Q(dir / "d.md2"), &log), 0) << log;
@@ -98,11 +100,14 @@ TEST(CliConvertOptions, SkinNamesStrictAndWarnings) {
     EXPECT_NE(log.find("No Faces: The Current Model has no Faces defined. Continue saving? Yes"),
               std::string::npos)
         << log;
-    EXPECT_EQ(Cli("convert " + Q(dir / "bare.md2") + " " + Q(dir / "strict.mdl") + " --strict", &log), 1);
+    EXPECT_EQ(
+        Cli("convert " + Q(dir / "bare.md2") + " " + Q(dir / "strict.mdl") + " --strict", &log), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "strict.mdl"));
 
-    EXPECT_EQ(Cli("convert " + Q(dir / "in.mdl") + " " + Q(dir / "x.md2") + " --skin 3=a.pcx", &log), 2);
-    EXPECT_EQ(Cli("convert " + Q(dir / "in.mdl") + " " + Q(dir / "x.md2") + " --skin nonsense", &log), 2);
+    EXPECT_EQ(
+        Cli("convert " + Q(dir / "in.mdl") + " " + Q(dir / "x.md2") + " --skin 3=a.pcx", &log), 2);
+    EXPECT_EQ(
+        Cli("convert " + Q(dir / "in.mdl") + " " + Q(dir / "x.md2") + " --skin nonsense", &log), 2);
 }
 
 TEST(CliConvertOptions, BaseFolderFindsTheGamesSkins) {

@@ -14,7 +14,9 @@ using test::ReadBytes;
 using test::RunCommand;
 using test::TempDir;
 
-std::string Cli(const std::string& args) { return "'" + (BinFolder() / "velmora-cli").string() + "' " + args; }
+std::string Cli(const std::string& args) {
+    return "'" + (BinFolder() / "velmora-cli").string() + "' " + args;
+}
 
 std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
@@ -92,8 +94,8 @@ TEST_P(CliExit, Status) {
     TempDir dir;
     const auto in = SmallModel(dir);
     std::string args = GetParam().args;
-    for (auto [key, value] : {std::pair<std::string, std::string>{"{in}", Quote(in)},
-                              {"{dir}", dir.path().string()}})
+    for (auto [key, value] :
+         {std::pair<std::string, std::string>{"{in}", Quote(in)}, {"{dir}", dir.path().string()}})
         for (std::size_t p; (p = args.find(key)) != std::string::npos;)
             args.replace(p, key.size(), value);
     std::string out;

@@ -18,9 +18,7 @@ using test::TempDir;
 std::string Cli(const std::string& args) {
     return "'" + (test::BinFolder() / "velmora-cli").string() + "' " + args + " 2>&1";
 }
-std::string Q(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
+std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 
 // Three frames of one triangle, the last two named alike.
 fs::path ThreeFrames(const TempDir& dir) {
@@ -136,7 +134,8 @@ TEST(CliMesh, GameModelFramesOpenInOtherReaders) {
         ASSERT_EQ(RunCommand("3dsdump -t " + Q(dir / "f010.3DS") + " 2>&1", &out), 0) << out;
         EXPECT_TRUE(std::regex_search(out, std::regex("stand11 vertices=366 faces=654"))) << out;
     }
-    if (!test::HaveTool("osgconv")) GTEST_SKIP() << "osgconv (openscenegraph) is not installed";
+    if (!test::HaveTool("osgconv"))
+        GTEST_SKIP() << "osgconv (openscenegraph) is not installed";
     ASSERT_EQ(RunCommand("osgconv " + Q(dir / "f010.3DS") + " " + Q(dir / "f.obj") + " 2>&1", &out),
               0)
         << out;

@@ -14,7 +14,8 @@ class CliThumbnail : public ::testing::Test {
 protected:
     void SetUp() override {
         cli = BinFolder() / "velmora-cli";
-        if (!std::filesystem::exists(cli)) GTEST_SKIP() << "velmora-cli is not built";
+        if (!std::filesystem::exists(cli))
+            GTEST_SKIP() << "velmora-cli is not built";
     }
     int Run(const std::string& args, std::string* output = nullptr) {
         return RunCommand(cli.string() + " thumbnail " + args, output);

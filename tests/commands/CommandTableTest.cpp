@@ -253,7 +253,8 @@ struct Windows : ::testing::Test {
     }
     static const CommandEntry* Find(std::string_view name, std::string_view category) {
         for (const CommandEntry& e : CommandEntries())
-            if (e.name == name && e.category == category) return &e;
+            if (e.name == name && e.category == category)
+                return &e;
         return nullptr;
     }
 };

@@ -31,12 +31,14 @@ public:
     }
     FakeItem* Item(const std::string& name) {
         auto& p = items[name];
-        if (!p) p = std::make_unique<FakeItem>();
+        if (!p)
+            p = std::make_unique<FakeItem>();
         return p.get();
     }
     std::string Down(const std::set<std::string>& group) const {
         for (const std::string& n : group)
-            if (states.at(n).on) return n;
+            if (states.at(n).on)
+                return n;
         return "";
     }
 
@@ -71,7 +73,8 @@ public:
 
 private:
     void Choose(const std::set<std::string>& group, const std::string& name) {
-        if (!group.count(name)) return;
+        if (!group.count(name))
+            return;
         for (const std::string& n : group)
             states[n].on = n == name;
     }

@@ -15,9 +15,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes B(std::string_view s) {
-    return Bytes(s.begin(), s.end());
-}
+Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 // One record as the file holds it.
 Bytes Record(std::string_view name, uint16_t key, std::string_view letters,

@@ -9,8 +9,8 @@
 #include "editor/Application.h"
 #include "editor/PointerRouter.h"
 #include "platform/ScriptedPlatform.h"
-#include "undo/UndoNodes.h"
 #include "render/OrthoView.h"
+#include "undo/UndoNodes.h"
 
 namespace velmora::test {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "EditorFixture.h"
+#include "editor/BoneOps.h"
 #include "editor/FrameCommands.h"
 #include "editor/MeshCommands.h"
-#include "editor/BoneOps.h"
 #include "editor/MeshOps.h"
 
 namespace velmora::test {

@@ -78,7 +78,7 @@ TEST(Aqm, RoundTripKeepsEveryStoredByte) {
     m->framesize = 1234;
     m->ofs_end = -3;
     SetFixedName(m->frames[4].name, "sixteen_chars_xx"); // fills the field, no NUL
-    m->skinNames[1].fill('k');                            // 64 bytes, no NUL either
+    m->skinNames[1].fill('k');                           // 64 bytes, no NUL either
     TempDir dir;
     ASSERT_TRUE(WriteAqm(*m, dir / "a.aqm"));
     auto back = std::make_unique<TCompleteModel>();
@@ -143,28 +143,28 @@ const std::size_t FirstTriangle = 3 + 68 + 768 + 16 + 64 + 3 * 12;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AqmRefused,
-    testing::Values(
-        BadFile{"magic_XYZ", 0, {'X', 'Y', 'Z'}},
-        BadFile{"magic_AX", 1, {'X'}},
-        BadFile{"empty", SIZE_MAX, {}, 1},
-        BadFile{"header_cut", SIZE_MAX, {}, 40},
-        BadFile{"palette_cut", SIZE_MAX, {}, 3 + 68 + 500},
-        BadFile{"last_vertex_cut", SIZE_MAX, {}, 3 + 68 + 768 + 16 + 64 + 36 + 80 + 56 + 8 * 36 - 1},
-        BadFile{"skins_33", Field(5), LittleEndian(33)},
-        BadFile{"skins_negative", Field(5), LittleEndian(-1)},
-        BadFile{"frames_2049", Field(10), LittleEndian(2049)},
-        BadFile{"vertices_32768", Field(6), LittleEndian(32768)},
-        BadFile{"vertices_negative", Field(6), LittleEndian(-4)},
-        BadFile{"skin_vertices_32768", Field(7), LittleEndian(32768)},
-        BadFile{"triangles_65536", Field(8), LittleEndian(65536)},
-        BadFile{"skin_width_0", Field(2), LittleEndian(0)},
-        BadFile{"skin_height_4097", Field(3), LittleEndian(4097)},
-        // Counts that fit the limits but promise far more than the file holds.
-        BadFile{"frames_2048_short_file", Field(10), LittleEndian(2048)},
-        BadFile{"skin_4096_square_short_file", Field(2), LittleEndian(4096)},
-        BadFile{"vert_index_past_end", FirstTriangle + 2, {4, 0}},
-        BadFile{"vert_index_negative", FirstTriangle, {0xFF, 0xFF}},
-        BadFile{"st_index_past_end", FirstTriangle + 8, {3, 0}}),
+    testing::Values(BadFile{"magic_XYZ", 0, {'X', 'Y', 'Z'}}, BadFile{"magic_AX", 1, {'X'}},
+                    BadFile{"empty", SIZE_MAX, {}, 1}, BadFile{"header_cut", SIZE_MAX, {}, 40},
+                    BadFile{"palette_cut", SIZE_MAX, {}, 3 + 68 + 500},
+                    BadFile{"last_vertex_cut",
+                            SIZE_MAX,
+                            {},
+                            3 + 68 + 768 + 16 + 64 + 36 + 80 + 56 + 8 * 36 - 1},
+                    BadFile{"skins_33", Field(5), LittleEndian(33)},
+                    BadFile{"skins_negative", Field(5), LittleEndian(-1)},
+                    BadFile{"frames_2049", Field(10), LittleEndian(2049)},
+                    BadFile{"vertices_32768", Field(6), LittleEndian(32768)},
+                    BadFile{"vertices_negative", Field(6), LittleEndian(-4)},
+                    BadFile{"skin_vertices_32768", Field(7), LittleEndian(32768)},
+                    BadFile{"triangles_65536", Field(8), LittleEndian(65536)},
+                    BadFile{"skin_width_0", Field(2), LittleEndian(0)},
+                    BadFile{"skin_height_4097", Field(3), LittleEndian(4097)},
+                    // Counts that fit the limits but promise far more than the file holds.
+                    BadFile{"frames_2048_short_file", Field(10), LittleEndian(2048)},
+                    BadFile{"skin_4096_square_short_file", Field(2), LittleEndian(4096)},
+                    BadFile{"vert_index_past_end", FirstTriangle + 2, {4, 0}},
+                    BadFile{"vert_index_negative", FirstTriangle, {0xFF, 0xFF}},
+                    BadFile{"st_index_past_end", FirstTriangle + 8, {3, 0}}),
     [](const testing::TestParamInfo<BadFile>& p) { return std::string(p.param.name); });
 
 TEST(Aqm, SkinSizeIsFreeWithoutSkins) {

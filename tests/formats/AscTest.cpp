@@ -40,7 +40,8 @@ TEST(AscNumbers, IgnoreTheLocale) {
     std::locale::global(old);
     ASSERT_EQ(p.code, AscOk) << p.error;
     EXPECT_EQ(p.mesh.verts[0].Pos(), Vector3(1.5f, -0.25f, 2.0f));
-    if (!german) GTEST_SKIP() << "de_DE.UTF-8 is not installed; only the C++ locale was changed";
+    if (!german)
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed; only the C++ locale was changed";
 }
 
 TEST(AscWriter, WritesTheObjectLineByLineWithCrLf) {

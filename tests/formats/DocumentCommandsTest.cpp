@@ -50,14 +50,13 @@ TEST_F(DocumentTest, OpenReplacesTheDocumentAndKeepsThePreviousAsReference) {
     platform.openAnswers.push_back({second});
     notifier.StartRecording();
     ASSERT_EQ(commands.OpenClick(), 1);
-    EXPECT_EQ(notifier.Log(),
-              (std::vector<N>{N::StopPlayback, N::DocumentReplaced, N::FrameCountChanged,
-                              N::AnimationsChanged, N::RefreshFrameLabels, N::SelectionChanged,
-                              N::RefreshTitle, N::RecentFilesChanged, N::ReloadSkin,
-                              N::SkinSizeChanged, N::ModelPropertiesChanged, N::RefreshTitle,
-                              N::FrameCountChanged,
-                              N::RefreshFrameLabels, N::ReloadSkin, N::FitAll,
-                              N::RepaintViews}));
+    EXPECT_EQ(
+        notifier.Log(),
+        (std::vector<N>{N::StopPlayback, N::DocumentReplaced, N::FrameCountChanged,
+                        N::AnimationsChanged, N::RefreshFrameLabels, N::SelectionChanged,
+                        N::RefreshTitle, N::RecentFilesChanged, N::ReloadSkin, N::SkinSizeChanged,
+                        N::ModelPropertiesChanged, N::RefreshTitle, N::FrameCountChanged,
+                        N::RefreshFrameLabels, N::ReloadSkin, N::FitAll, N::RepaintViews}));
     EXPECT_EQ(state->fileName, second);
     EXPECT_FALSE(state->modified);
     EXPECT_EQ(Doc().num_xyz, 5);
@@ -155,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PromptCase{"cancel_ends", true, {Answer::Cancel}, false, false, false},
                     PromptCase{"no_goes_on", true, {Answer::No}, false, true, false},
                     PromptCase{"yes_saves_then_goes_on", true, {Answer::Yes}, true, true, true},
-                    PromptCase{"yes_but_save_cancelled_ends", true, {Answer::Yes}, false, false,
-                               false}),
+                    PromptCase{
+                        "yes_but_save_cancelled_ends", true, {Answer::Yes}, false, false, false}),
     [](const testing::TestParamInfo<PromptCase>& p) { return std::string(p.param.name); });
 
 TEST_F(DocumentTest, SavePromptEndsWhenTheSaveFails) {
@@ -336,11 +335,11 @@ TEST_F(DocumentTest, ModelPropertiesLines) {
     Doc().tris[0].vert[0] = 0, Doc().tris[0].vert[1] = 1, Doc().tris[0].vert[2] = 2;
     Doc().tris[1].vert[0] = 0, Doc().tris[1].vert[1] = 2, Doc().tris[1].vert[2] = 3;
     EXPECT_EQ(commands.ModelPropertiesLines(),
-              (std::vector<std::string>{
-                  "File Name: Untitled", " ", "ID: 1330660425", "Version: 6",
-                  "Number of Skins: 1", "Skin Width: 4", "Skin Height: 4",
-                  "Number of Vertices: 4", "Number of Skin Vertices: 3", "Number of Faces: 2",
-                  "Number of Frames: 1", "Average Size of Triangles: 3.25"}));
+              (std::vector<std::string>{"File Name: Untitled", " ", "ID: 1330660425", "Version: 6",
+                                        "Number of Skins: 1", "Skin Width: 4", "Skin Height: 4",
+                                        "Number of Vertices: 4", "Number of Skin Vertices: 3",
+                                        "Number of Faces: 2", "Number of Frames: 1",
+                                        "Average Size of Triangles: 3.25"}));
     Doc().workVerts[1].SetPos({2.0f / 3.0f, 0, 0});
     EXPECT_EQ(commands.ModelPropertiesLines().back(), "Average Size of Triangles: 2.583");
 }

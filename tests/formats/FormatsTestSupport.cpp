@@ -56,10 +56,10 @@ std::vector<uint8_t> AqmFileFor(const ModelShape& shape, const std::string& magi
     auto m = MakeModel(shape);
     AqmBytes b;
     b.Raw(magic);
-    for (int32_t v : {m->ident, m->version, m->skinwidth, m->skinheight, m->framesize,
-                      m->num_skins, m->num_xyz, m->num_st, m->num_tris, m->num_glcmds,
-                      m->num_frames, m->ofs_skins, m->ofs_st, m->ofs_tris, m->ofs_frames,
-                      m->ofs_glcmds, m->ofs_end})
+    for (int32_t v :
+         {m->ident, m->version, m->skinwidth, m->skinheight, m->framesize, m->num_skins, m->num_xyz,
+          m->num_st, m->num_tris, m->num_glcmds, m->num_frames, m->ofs_skins, m->ofs_st,
+          m->ofs_tris, m->ofs_frames, m->ofs_glcmds, m->ofs_end})
         b.I32(v);
     for (int s = 0; s < shape.skins; ++s) {
         if (magic != "AQM")

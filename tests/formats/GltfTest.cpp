@@ -25,8 +25,10 @@ std::string Base64(const std::vector<uint8_t>& data) {
     std::string out;
     for (std::size_t i = 0; i < data.size(); i += 3) {
         uint32_t v = uint32_t(data[i]) << 16;
-        if (i + 1 < data.size()) v |= uint32_t(data[i + 1]) << 8;
-        if (i + 2 < data.size()) v |= data[i + 2];
+        if (i + 1 < data.size())
+            v |= uint32_t(data[i + 1]) << 8;
+        if (i + 2 < data.size())
+            v |= data[i + 2];
         out += abc[(v >> 18) & 63];
         out += abc[(v >> 12) & 63];
         out += i + 1 < data.size() ? abc[(v >> 6) & 63] : '=';
@@ -84,7 +86,8 @@ void Scene(GltfText& g, json primitives, json nodes) {
     json roots = json::array();
     for (std::size_t i = 0; i < nodes.size(); ++i)
         roots.push_back(i);
-    if (!g.doc.contains("scenes")) g.doc["scenes"] = json::array({{{"nodes", roots}}});
+    if (!g.doc.contains("scenes"))
+        g.doc["scenes"] = json::array({{{"nodes", roots}}});
 }
 
 FileResult Import(TCompleteModel& m, const std::vector<uint8_t>& bytes, GltfImportOptions o = {}) {

@@ -111,7 +111,8 @@ TEST_P(ImportLimits, AreCheckedBeforeAnyChange) {
     const ImportResult r = c.appendFrame ? AppendMeshFrame(*model, MeshOf(c.verts, c.tris), "x.asc")
                                          : AppendMeshVerts(*model, MeshOf(c.verts, c.tris));
     EXPECT_EQ(r.ok(), c.accepted);
-    if (c.accepted) return;
+    if (c.accepted)
+        return;
     EXPECT_EQ(r.status, ImportResult::Status::Limit);
     EXPECT_EQ(r.error, c.message);
     EXPECT_EQ(model->num_xyz, c.shape.verts);
@@ -371,7 +372,8 @@ TEST_F(ImportCommandTest, AReadOnlyFolderGetsTheMessageAndNoHalfFile) {
         EXPECT_EQ(platform.Messages(),
                   std::vector<std::string>{"Could not write file: " + (locked / "f.asc").string()});
     });
-    if (!ran) GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
+    if (!ran)
+        GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
     EXPECT_EQ(std::distance(fs::directory_iterator(locked), {}), 0);
 }
 

@@ -25,7 +25,8 @@ struct Digest {
     template <class T> void Vector(const std::vector<T>& v) {
         const uint64_t n = v.size();
         Bytes(&n, sizeof n);
-        if (!v.empty()) Bytes(v.data(), v.size() * sizeof(T));
+        if (!v.empty())
+            Bytes(v.data(), v.size() * sizeof(T));
     }
 };
 
@@ -145,9 +146,11 @@ TEST(LoadIdentity, EveryFixtureLoadsAsBefore) {
         } else if (name.rfind("gen:", 0) == 0) {
             path = dir / name.substr(4);
         } else {
-            if (test::SharedFixtures().empty()) GTEST_SKIP() << "shared fixtures not available";
+            if (test::SharedFixtures().empty())
+                GTEST_SKIP() << "shared fixtures not available";
             path = test::SharedFixtures() / name;
-            if (!std::filesystem::exists(path)) continue;
+            if (!std::filesystem::exists(path))
+                continue;
         }
         EXPECT_EQ(Load(path), f.digest);
     }

@@ -146,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"SkinIndexOutOfRange", [](Md2Layout& s) { s.tris[0][3] = -1; }, nullptr,
                     NotMd2},
         RefusedCase{"NegativeCount", nullptr, [](auto& b) { PutI32(b, 28, -1); }, NotMd2},
-        RefusedCase{"SectionOutsideFile", nullptr, [](auto& b) { PutI32(b, 52, 1 << 30); },
-                    NotMd2},
+        RefusedCase{"SectionOutsideFile", nullptr, [](auto& b) { PutI32(b, 52, 1 << 30); }, NotMd2},
         RefusedCase{"FrameSizeTooSmall", nullptr, [](auto& b) { PutI32(b, 16, 8); }, NotMd2},
         RefusedCase{"HugeSkin", [](Md2Layout& s) { s.skinwidth = 100000; }, nullptr, NotMd2},
         RefusedCase{"ThirtyThreeSkins", [](Md2Layout& s) { s.skinsCount = 33; }, nullptr,
@@ -198,8 +197,10 @@ TEST(Md2Reader, LoadsSkinsBesideTheModelAndUnderTheBaseFolder) {
     WriteSkin(base / "players/Male/Grunt.PCX", 8, 8);   // under the base folder, other case
     WriteSkin(modelFolder / "small.pcx", 8, 6);         // the wrong size
     Md2Layout layout = OneTriangle();
-    layout.skins = {"models/x/skin.pcx", "players\\male\\grunt.pcx", "small.pcx", "nowhere.pcx",
-                  "../escape.pcx", "/etc/skin.pcx", "C:\\quake\\skin.pcx"};
+    layout.skins = {"models/x/skin.pcx",  "players\\male\\grunt.pcx",
+                    "small.pcx",          "nowhere.pcx",
+                    "../escape.pcx",      "/etc/skin.pcx",
+                    "C:\\quake\\skin.pcx"};
     WriteSkin(dir / "escape.pcx", 8, 8); // exists, but the name climbs out: never opened
     WriteBytes(modelFolder / "m.md2", layout.Bytes());
 
@@ -217,16 +218,16 @@ TEST(Md2Reader, LoadsSkinsBesideTheModelAndUnderTheBaseFolder) {
     EXPECT_EQ(m.skinPalettes[0][3 * 10 + 1], 245);
     EXPECT_EQ(m.SkinName(1), "players\\male\\grunt.pcx"); // stored as in the file
     for (int i = 2; i < 7; ++i)
-        EXPECT_EQ(std::count(m.skinPixels[std::size_t(i)].begin(),
-                             m.skinPixels[std::size_t(i)].end(), 0),
-                  64)
+        EXPECT_EQ(
+            std::count(m.skinPixels[std::size_t(i)].begin(), m.skinPixels[std::size_t(i)].end(), 0),
+            64)
             << "skin " << i << " should be blank";
     // The wrong size is skipped silently; each name that could not be read has its message.
     const std::string prefix = "Could not load the PCX file: " + r.context.basePath;
-    const std::vector<std::string> expected = {
-        prefix + "nowhere.pcx.  Using blank skin.", prefix + "../escape.pcx.  Using blank skin.",
-        prefix + "/etc/skin.pcx.  Using blank skin.",
-        prefix + "C:\\quake\\skin.pcx.  Using blank skin."};
+    const std::vector<std::string> expected = {prefix + "nowhere.pcx.  Using blank skin.",
+                                               prefix + "../escape.pcx.  Using blank skin.",
+                                               prefix + "/etc/skin.pcx.  Using blank skin.",
+                                               prefix + "C:\\quake\\skin.pcx.  Using blank skin."};
     EXPECT_EQ(r.platform.Messages(), expected);
     for (const auto& e : r.platform.events)
         EXPECT_EQ(e.title, "Message");

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/FileReport.h"
 #include "formats/ExportCommands.h"
+#include "formats/FileReport.h"
 #include "formats/GlCommands.h"
 #include "formats/Md2.h"
 #include "formats/Normals.h"
@@ -95,12 +95,12 @@ TEST(Md2Writer, HeaderSectionsAndGlCommandsFollowTheLayout) {
         v = r.I32();
     EXPECT_EQ(h[0], IdentIDP2);
     EXPECT_EQ(h[1], 8);
-    EXPECT_EQ(h[4], 40 + 4 * 4);               // framesize
-    EXPECT_EQ(h[11], 68);                      // ofs_skins
-    EXPECT_EQ(h[12], 68 + 2 * 64);             // ofs_st
-    EXPECT_EQ(h[13], h[12] + 4 * 4);           // ofs_tris
-    EXPECT_EQ(h[14], h[13] + 2 * 12);          // ofs_frames
-    EXPECT_EQ(h[15], h[14] + 3 * h[4]);        // ofs_glcmds
+    EXPECT_EQ(h[4], 40 + 4 * 4);                 // framesize
+    EXPECT_EQ(h[11], 68);                        // ofs_skins
+    EXPECT_EQ(h[12], 68 + 2 * 64);               // ofs_st
+    EXPECT_EQ(h[13], h[12] + 4 * 4);             // ofs_tris
+    EXPECT_EQ(h[14], h[13] + 2 * 12);            // ofs_frames
+    EXPECT_EQ(h[15], h[14] + 3 * h[4]);          // ofs_glcmds
     EXPECT_EQ(h[16], int32_t(enc.bytes.size())); // ofs_end
     const GlCommandList gl = BuildGlCommands(m);
     EXPECT_EQ(h[9], int32_t(gl.words.size()));
@@ -254,8 +254,10 @@ TEST_P(Md2SkinName, RelativeWhereItCanBe) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Md2SkinName,
     ::testing::Values(
-        SkinNameCase{"/q2/baseq2/models/a/skin.pcx", "/q2/baseq2/", "/out/a.md2", "models/a/skin.pcx"},
-        SkinNameCase{"/q2/baseq2/models/a/skin.pcx", "/q2/baseq2", "/out/a.md2", "models/a/skin.pcx"},
+        SkinNameCase{"/q2/baseq2/models/a/skin.pcx", "/q2/baseq2/", "/out/a.md2",
+                     "models/a/skin.pcx"},
+        SkinNameCase{"/q2/baseq2/models/a/skin.pcx", "/q2/baseq2", "/out/a.md2",
+                     "models/a/skin.pcx"},
         SkinNameCase{"/out/skins/s.pcx", "/q2/baseq2/", "/out/a.md2", "skins/s.pcx"},
         SkinNameCase{"/elsewhere/s.pcx", "/q2/baseq2/", "/out/a.md2", "s.pcx"},
         SkinNameCase{"/q2/baseq2x/s.pcx", "/q2/baseq2", "/out/a.md2", "s.pcx"},
@@ -287,5 +289,6 @@ TEST(Md2Writer, WarnsAboutWhatTheGameCannotLoad) {
     MakeModel(m, 3, 1, {{0, 1, 2}}, 1, 512);
     EXPECT_EQ(texts(m), std::vector<std::string>{"Warning: Skin too tall for Quake 2 to Handle."});
     MakeModel(m, 2100, 1, {{0, 1, 2}}, 0, 64);
-    EXPECT_EQ(texts(m), std::vector<std::string>{"Warning: Too Many Vertices for Quake 2 to Handle."});
+    EXPECT_EQ(texts(m),
+              std::vector<std::string>{"Warning: Too Many Vertices for Quake 2 to Handle."});
 }

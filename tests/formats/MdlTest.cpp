@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/FileReport.h"
 #include "formats/ExportCommands.h"
+#include "formats/FileReport.h"
 #include "formats/Normals.h"
 #include "platform/ScriptedPlatform.h"
 #include "tests/support/QuakeTestFiles.h"
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                            b.insert(b.begin() + 88, 4, uint8_t(0));
                        },
                        NotMdl},
-        MdlRefusedCase{"ThirtyThreeSkinsInHeader", [](MdlLayout& s) { s.skinsCount = 33; },
-                       nullptr, ManySkins},
+        MdlRefusedCase{"ThirtyThreeSkinsInHeader", [](MdlLayout& s) { s.skinsCount = 33; }, nullptr,
+                       ManySkins},
         MdlRefusedCase{"SkinGroupsPastThirtyTwo",
                        [](MdlLayout& s) {
                            s.skinwidth = s.skinheight = 4;
@@ -162,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         MdlRefusedCase{"TwoThousandFortyNineFrames", [](MdlLayout& s) { s.framesCount = 2049; },
                        nullptr, ManyFrames},
         MdlRefusedCase{"FrameGroupsPastTwoThousandFortyEight",
-                       [](MdlLayout& s) { s.frameGroups = {2000, 49}; }, nullptr, ManyFrames}),
+                       [](MdlLayout& s) {
+                           s.frameGroups = {2000, 49};
+                       },
+                       nullptr, ManyFrames}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(MdlReader, AcceptsThirtyTwoSkinsAndTwoThousandFortyEightFrames) {
@@ -235,7 +238,8 @@ TEST(MdlWriter, QuestionsComeFirstAndNoWritesNothing) {
     std::vector<std::string> titles;
     for (const auto& e : yes.events)
         titles.push_back(e.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"No Frames", "No Skins", "No Vertices", "No Faces"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"No Frames", "No Skins", "No Vertices", "No Faces"}));
     Reader back;
     EXPECT_TRUE(back.Read(dir / "e.mdl"));
 }
@@ -246,7 +250,7 @@ TEST(MdlWriter, SkinCoordinatesSurviveWithSeamsAndSplits) {
     TCompleteModel m;
     MakeModel(m, 5, 1, {{0, 1, 2}, {0, 3, 4}, {1, 4, 3}}, 1, 64);
     m.num_st = 8;
-    m.skinVerts = {{4, 2, 0, {}},  {10, 10, 0, {}}, {8, 20, 0, {}}, {40, 30, 0, {}},
+    m.skinVerts = {{4, 2, 0, {}},  {10, 10, 0, {}}, {8, 20, 0, {}},  {40, 30, 0, {}},
                    {50, 2, 0, {}}, {36, 2, 0, {}},  {60, 60, 0, {}}, {-5, 99, 0, {}}};
     m.tris[0].st[0] = 0, m.tris[0].st[1] = 1, m.tris[0].st[2] = 2;
     m.tris[1].st[0] = 5, m.tris[1].st[1] = 3, m.tris[1].st[2] = 4;
@@ -277,7 +281,8 @@ TEST(MdlWriter, SkinCoordinatesSurviveWithSeamsAndSplits) {
         for (int k = 0; k < 3; ++k) {
             const Vector3 a = m.frameVerts[0][std::size_t(m.tris[std::size_t(i)].vert[k])].Pos();
             const Vector3 b =
-                back.model.frameVerts[0][std::size_t(back.model.tris[std::size_t(i)].vert[k])].Pos();
+                back.model.frameVerts[0][std::size_t(back.model.tris[std::size_t(i)].vert[k])]
+                    .Pos();
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(a[c], b[c], 16.0 / 255 / 2 + 1e-5);
         }

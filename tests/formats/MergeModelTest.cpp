@@ -44,10 +44,10 @@ TEST(MergeModel, ShorterMergedModelRepeatsItsLastFrame) {
 }
 
 TEST(MergeModel, SkinCoordinatesScaleAndTheMergedPartIsSelected) {
-    auto doc = MakeModel({.frames = 1, .verts = 3, .tris = 1, .skinVerts = 3, .skinWidth = 256,
-                          .skinHeight = 256});
-    auto add = MakeModel({.frames = 1, .verts = 3, .tris = 1, .skinVerts = 3, .skinWidth = 128,
-                          .skinHeight = 64});
+    auto doc = MakeModel(
+        {.frames = 1, .verts = 3, .tris = 1, .skinVerts = 3, .skinWidth = 256, .skinHeight = 256});
+    auto add = MakeModel(
+        {.frames = 1, .verts = 3, .tris = 1, .skinVerts = 3, .skinWidth = 128, .skinHeight = 64});
     doc->tris[0].selected = 1;
     doc->skinVerts[1].selected = 1;
     ASSERT_TRUE(MergeModel(*doc, *add));

@@ -37,12 +37,15 @@ std::vector<uint8_t> PlainFrameIndices(const TCompleteModel& m, const std::vecto
     for (const ModelTriangle& t : m.tris) {
         const auto i0 = std::size_t(t.vert[0]), i1 = std::size_t(t.vert[1]),
                    i2 = std::size_t(t.vert[2]);
-        if (i0 >= p.size() || i1 >= p.size() || i2 >= p.size()) continue;
+        if (i0 >= p.size() || i1 >= p.size() || i2 >= p.size())
+            continue;
         Vector3 n = Cross(p[i1].Pos() - p[i0].Pos(), p[i2].Pos() - p[i1].Pos());
         Normalize(n);
         sums[i0] = sums[i0] + n;
-        if (i1 != i0) sums[i1] = sums[i1] + n;
-        if (i2 != i0 && i2 != i1) sums[i2] = sums[i2] + n;
+        if (i1 != i0)
+            sums[i1] = sums[i1] + n;
+        if (i2 != i0 && i2 != i1)
+            sums[i2] = sums[i2] + n;
     }
     std::vector<uint8_t> out;
     for (Vector3& s : sums) {
@@ -115,17 +118,20 @@ TEST(Normals, ChoosesTheEntryOppositeOurFaceNormal) {
 // plain search's indices.
 TEST(Normals, EveryFixtureFrameMatchesThePlainSearch) {
     const auto root = test::SharedFixtures();
-    if (root.empty()) GTEST_SKIP() << "shared fixtures not available";
+    if (root.empty())
+        GTEST_SKIP() << "shared fixtures not available";
     WorkerPool one(1), three(3);
     int models = 0;
     for (const char* folder : {"md2", "mdl"}) {
-        if (!std::filesystem::exists(root / folder)) continue;
+        if (!std::filesystem::exists(root / folder))
+            continue;
         for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
             TCompleteModel m;
             const auto ext = entry.path().extension().string();
             const bool read = (ext == ".md2" && ReadMd2(m, entry.path(), {}).ok) ||
                               (ext == ".mdl" && ReadMdl(m, entry.path(), {}).ok);
-            if (!read) continue; // the deliberately broken files
+            if (!read)
+                continue; // the deliberately broken files
             ++models;
             const auto serial = ModelNormalIndices(m, one);
             const auto parallel = ModelNormalIndices(m, three);

@@ -32,8 +32,9 @@ TEST(QuakeIo, ReadOnlyFileIsNotReplaced) {
     const auto file = dir / "locked.mdl";
     WriteBytes(file, {7, 7});
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const bool ran = velmora::test::RunUnprivileged(
-        [&] { EXPECT_FALSE(WriteFileReplacing(file, std::vector<uint8_t>{1, 2, 3})); });
+    const bool ran = velmora::test::RunUnprivileged([&] {
+        EXPECT_FALSE(WriteFileReplacing(file, std::vector<uint8_t>{1, 2, 3}));
+    });
     if (!ran)
         GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
     EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{7, 7}));

@@ -55,9 +55,7 @@ struct Case {
     BadFile file;
 };
 
-std::vector<uint8_t> Text(const std::string& s) {
-    return {s.begin(), s.end()};
-}
+std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
 
 std::vector<uint8_t> Md2WithBadVersion() {
     test::Md2Layout layout;
@@ -114,7 +112,8 @@ TEST(ReaderFailure, EachReaderReturnsItsMessageAndLeavesTheDestination) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reader) + " " + c.file.name);
         const auto path = dir / c.file.name;
-        if (!c.file.bytes.empty()) WriteBytes(path, c.file.bytes);
+        if (!c.file.bytes.empty())
+            WriteBytes(path, c.file.bytes);
         bool untouched = false;
         const FileResult r = c.read(path, untouched);
         EXPECT_FALSE(r.ok);

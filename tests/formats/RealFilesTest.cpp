@@ -90,8 +90,9 @@ TEST_P(RealFiles, OpenWithTheirCountsAndConvertBothWays) {
         Vector3 lo, hi;
         for (int f = 0; f < m.num_frames; ++f) {
             if (md2 || f == 0)
-                lo = hi = m.frameVerts[std::size_t(f)].empty() ? Vector3{}
-                                                               : m.frameVerts[std::size_t(f)][0].Pos();
+                lo = hi = m.frameVerts[std::size_t(f)].empty()
+                              ? Vector3{}
+                              : m.frameVerts[std::size_t(f)][0].Pos();
             for (int g = md2 ? f : 0; g <= (md2 ? f : m.num_frames - 1); ++g)
                 for (const auto& v : m.frameVerts[std::size_t(g)])
                     for (int k = 0; k < 3; ++k)
@@ -101,7 +102,8 @@ TEST_P(RealFiles, OpenWithTheirCountsAndConvertBothWays) {
                     const auto& ta = m.tris[std::size_t(t)];
                     const auto& tb = back.tris[std::size_t(t)];
                     const Vector3 pa = m.frameVerts[std::size_t(f)][std::size_t(ta.vert[k])].Pos();
-                    const Vector3 pb = back.frameVerts[std::size_t(f)][std::size_t(tb.vert[k])].Pos();
+                    const Vector3 pb =
+                        back.frameVerts[std::size_t(f)][std::size_t(tb.vert[k])].Pos();
                     for (int c = 0; c < 3; ++c)
                         ASSERT_NEAR(pa[c], pb[c], (hi[c] - lo[c]) / 255 / 2 * 1.001 + 1e-5);
                     if (f == 0) {
@@ -269,9 +271,8 @@ TEST(RealFiles, OsgconvReadsEveryFrameOfOurMd2) {
     TCompleteModel ours;
     ASSERT_TRUE(ShowFileResult(ReadMd2(ours, dir / "ours.md2", {}), platform));
     std::string log;
-    ASSERT_EQ(velmora::test::RunCommand("cd '" + dir.path().string() +
-                                            "' && osgconv ours.md2 ours.obj",
-                                        &log),
+    ASSERT_EQ(velmora::test::RunCommand(
+                  "cd '" + dir.path().string() + "' && osgconv ours.md2 ours.obj", &log),
               0)
         << log;
     std::ifstream obj(dir / "ours.obj");

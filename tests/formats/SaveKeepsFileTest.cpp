@@ -55,7 +55,8 @@ TEST(AqmSave, ReadOnlyFileIsNotReplaced) {
         auto m = MakeModel({});
         EXPECT_FALSE(WriteAqm(*m, file));
     });
-    if (!ran) GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
+    if (!ran)
+        GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
     EXPECT_EQ(ReadBytes(file), std::vector<uint8_t>({7, 7, 7}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
@@ -77,7 +78,8 @@ struct Mount {
         : path(at), ok(::mount("tmpfs", at.c_str(), "tmpfs", flags, options) == 0),
           error(ok ? 0 : errno) {}
     ~Mount() {
-        if (ok) ::umount(path.c_str());
+        if (ok)
+            ::umount(path.c_str());
     }
     fs::path path;
     bool ok;
@@ -125,7 +127,8 @@ TEST(SaveReasons, AReadOnlyFolderIsNamed) {
     auto m = MakeModel({});
     const bool ran = test::RunUnprivileged(
         [&] { EXPECT_EQ(WriteAqm(*m, dir / "locked" / "new.aqm").reason, "Permission denied"); });
-    if (!ran) GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
+    if (!ran)
+        GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
     // A file system mounted read-only says so, where one can be mounted.
     fs::create_directory(dir / "ro");
     const Mount ro(dir / "ro", "size=64k", MS_RDONLY);

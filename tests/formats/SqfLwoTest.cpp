@@ -73,7 +73,8 @@ struct Lwo {
     ByteBuilder body{{}, true};
     Lwo& Chunk(const std::string& id, const std::vector<uint8_t>& data, bool pad = true) {
         body.Raw(id).U32(uint32_t(data.size())).Append(data);
-        if (pad && data.size() % 2) body.b.push_back(0);
+        if (pad && data.size() % 2)
+            body.b.push_back(0);
         return *this;
     }
     Lwo& Points(int count) {
@@ -183,7 +184,8 @@ TEST(Lwo, RealFiles) {
 // osgconv, which reads LWOB itself, writes as many triangles as we read (quads split in two).
 TEST(Lwo, FaceCountAgreesWithAnIndependentReader) {
     VELMORA_SHARED_FIXTURE(sphere, "lwo/sphere_with_mat_gloss_10pc.lwo");
-    if (!test::HaveTool("osgconv")) GTEST_SKIP() << "osgconv (openscenegraph) is not installed";
+    if (!test::HaveTool("osgconv"))
+        GTEST_SKIP() << "osgconv (openscenegraph) is not installed";
     test::TempDir dir;
     std::string out;
     ASSERT_EQ(test::RunCommand("osgconv '" + sphere.string() + "' '" + (dir / "s.obj").string() +

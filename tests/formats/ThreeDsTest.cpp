@@ -145,7 +145,8 @@ TEST(Read3ds, RealFiles) {
 
 TEST(Read3ds, FaceCountAgreesWithAnIndependentReader) {
     VELMORA_SHARED_FIXTURE(test1, "3ds/test1.3ds");
-    if (!test::HaveTool("osgconv")) GTEST_SKIP() << "osgconv (openscenegraph) is not installed";
+    if (!test::HaveTool("osgconv"))
+        GTEST_SKIP() << "osgconv (openscenegraph) is not installed";
     TempDir dir;
     std::string out;
     ASSERT_EQ(test::RunCommand(
@@ -170,21 +171,24 @@ protected:
 };
 
 TEST_F(Export3ds, DumpReadsTheObjectAndItsCounts) {
-    if (!test::HaveTool("3dsdump")) GTEST_SKIP() << "3dsdump (lib3ds-dev) is not installed";
+    if (!test::HaveTool("3dsdump"))
+        GTEST_SKIP() << "3dsdump (lib3ds-dev) is not installed";
     std::string out;
     ASSERT_EQ(test::RunCommand("3dsdump -t '" + Written().string() + "' 2>&1", &out), 0) << out;
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(walk1 vertices=5 faces=4)"))) << out;
 }
 
 TEST_F(Export3ds, AssimpCountsTheFaces) {
-    if (!test::HaveTool("assimp")) GTEST_SKIP() << "assimp (assimp-utils) is not installed";
+    if (!test::HaveTool("assimp"))
+        GTEST_SKIP() << "assimp (assimp-utils) is not installed";
     std::string out;
     ASSERT_EQ(test::RunCommand("assimp info '" + Written().string() + "' 2>&1", &out), 0) << out;
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(Faces:\s+4\b)"))) << out;
 }
 
 TEST_F(Export3ds, OsgconvKeepsThePositions) {
-    if (!test::HaveTool("osgconv")) GTEST_SKIP() << "osgconv (openscenegraph) is not installed";
+    if (!test::HaveTool("osgconv"))
+        GTEST_SKIP() << "osgconv (openscenegraph) is not installed";
     const auto obj = dir / "walk.obj";
     std::string out;
     ASSERT_EQ(

@@ -46,7 +46,8 @@ TEST(PainterRealFiles, ArmorSkinsPaintedAndKeptThroughAProjectFile) {
         // A stroke across the view's middle row, wherever the model is.
         int first = -1, last = -1;
         for (int x = 0; x < 128; ++x)
-            if (s.painter.TexelAt(x, 64) >= 0) (first < 0 ? first : last) = x;
+            if (s.painter.TexelAt(x, 64) >= 0)
+                (first < 0 ? first : last) = x;
         ASSERT_GT(last, first) << "the model covers the view's middle";
         s.painter.Press(s.in, s.At(first, 64));
         for (int x = first + 1; x <= last; ++x)

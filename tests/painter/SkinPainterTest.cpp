@@ -43,9 +43,12 @@ TEST(PainterRender, EveryDrawnPixelShowsTheSkinPixelItRecords) {
 TEST(PainterRender, DrawsNothingWithoutAPaintableSkin) {
     for (int kind = 0; kind < 4; ++kind) {
         PainterScene s(test::MakeSquare(kind == 0 ? 0 : 1));
-        if (kind == 1) s.in.skinIndex = 3;     // an empty slot
-        if (kind == 2) s.model->skinwidth = 0; // zero skin size
-        if (kind == 3) s.in.busy = true;       // loading
+        if (kind == 1)
+            s.in.skinIndex = 3; // an empty slot
+        if (kind == 2)
+            s.model->skinwidth = 0; // zero skin size
+        if (kind == 3)
+            s.in.busy = true; // loading
         s.painter.Surface().Clear(77);
         EXPECT_FALSE(s.painter.FullRender(s.in)) << kind;
         EXPECT_EQ(s.painter.Surface().GetPixel(64, 64), 77) << "not even the background";
@@ -72,7 +75,8 @@ TEST_P(Brush, DabCoversItsShape) {
     std::set<std::pair<int, int>> painted;
     for (int y = 40; y < 80; ++y)
         for (int x = 40; x < 80; ++x) {
-            if (s.SkinAt(x, y) == 200) painted.insert({x - 60, y - 60});
+            if (s.SkinAt(x, y) == 200)
+                painted.insert({x - 60, y - 60});
             // The quick refresh shows the new skin pixels.
             EXPECT_EQ(s.painter.Surface().GetPixel(x, y), s.SkinAt(x, y));
         }
@@ -137,8 +141,10 @@ TEST(PainterBrush, HalfWhiteOverBlackInTheGamePalette) {
     for (int i = 0; i < 256 && (black < 0 || white < 0); ++i) {
         const int sum =
             pal[std::size_t(i * 3)] + pal[std::size_t(i * 3 + 1)] + pal[std::size_t(i * 3 + 2)];
-        if (sum == 0 && black < 0) black = i;
-        if (sum == 765 && white < 0) white = i;
+        if (sum == 0 && black < 0)
+            black = i;
+        if (sum == 765 && white < 0)
+            white = i;
     }
     ASSERT_GE(black, 0);
     ASSERT_GE(white, 0);

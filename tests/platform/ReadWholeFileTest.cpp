@@ -26,7 +26,8 @@ TEST(ReadWholeFileTest, RefusesWhatIsNotASmallRegularFile) {
     for (const Case& c : {Case{"five", 5, true}, Case{"five", 4, false}, Case{"pipe", 100, false},
                           Case{"folder", 100, false}, Case{"missing", 100, false}}) {
 #ifdef _WIN32
-        if (std::string(c.name) == "pipe") continue; // no named pipes among the files there
+        if (std::string(c.name) == "pipe")
+            continue; // no named pipes among the files there
 #endif
         std::vector<uint8_t> bytes{9};
         std::error_code why;

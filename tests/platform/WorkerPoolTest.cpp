@@ -33,7 +33,8 @@ TEST(WorkerPool, NestedRunsAndExceptions) {
     EXPECT_THROW(pool.Run(6,
                           [&](int i) {
                               ran.fetch_add(1);
-                              if (i == 2) throw std::runtime_error("task failed");
+                              if (i == 2)
+                                  throw std::runtime_error("task failed");
                           }),
                  std::runtime_error);
     EXPECT_EQ(ran.load(), 6); // the other tasks still ran

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "render/CameraAnimation.h"
-#include "tests/support/TestSupport.h"
 #include "tests/render/ViewTestModels.h"
+#include "tests/support/TestSupport.h"
 
 namespace velmora {
 namespace {

@@ -65,7 +65,8 @@ TEST(CameraBands, BandedRendersMatchTheSingleBandRender) {
         o.selectMode = rng() % 2 ? SelectFaces : SelectVertices;
         o.gridMin = -64, o.gridMax = 64, o.gridSize = 8;
         CameraScene scene;
-        if (rng() % 2) scene.referenceModel = reference.get();
+        if (rng() % 2)
+            scene.referenceModel = reference.get();
         scene.overlay.kind = OverlayKind::SelectBox;
         scene.overlay.pane = ViewPane::CameraView;
         scene.overlay.anchor = {-20, -7, 0};

@@ -43,17 +43,23 @@ struct Walk {
 void Span(Kind kind, TDIBitmap8& s, int64_t row, const Walk& ea, const Walk& eb, const uint8_t* tex,
           int32_t* records) {
     auto clampI = [](int64_t i) { return int32_t(std::clamp<int64_t>(i, 0, FullIntensity - 1)); };
-    struct End { float x, s, t, z; int32_t i; };
+    struct End {
+        float x, s, t, z;
+        int32_t i;
+    };
     End a{ea.sx, ea.s, ea.t, ea.z, clampI(ea.i)}, b{eb.sx, eb.s, eb.t, eb.z, clampI(eb.i)};
     const float W = float(s.width);
-    if ((a.x < 0 && b.x < 0) || (a.x >= W && b.x >= W)) return;
-    if (b.x < a.x) std::swap(a, b);
+    if ((a.x < 0 && b.x < 0) || (a.x >= W && b.x >= W))
+        return;
+    if (b.x < a.x)
+        std::swap(a, b);
     const float dx = b.x - a.x;
     float ds = 0, dt = 0, dz = 0;
     int32_t di = 0;
     int64_t first = int64_t(a.x), count = 1;
     if (dx == 0) {
-        if (kind == Kind::Textured) return;
+        if (kind == Kind::Textured)
+            return;
     } else {
         ds = (b.s - a.s) / dx, dt = (b.t - a.t) / dx, dz = (b.z - a.z) / dx;
         di = Sat32(float(b.i - a.i) / dx);
@@ -74,13 +80,15 @@ void Span(Kind kind, TDIBitmap8& s, int64_t row, const Walk& ea, const Walk& eb,
         if (x >= 0 && x < s.width && z > zrow[x]) {
             zrow[x] = z;
             const int32_t col = ((u >> 16) % s.texWidth + s.texWidth) % s.texWidth;
-            const int32_t offset = s.rowOffsets[std::size_t(std::clamp(v >> 16, 0, s.texHeight))] + col;
+            const int32_t offset =
+                s.rowOffsets[std::size_t(std::clamp(v >> 16, 0, s.texHeight))] + col;
             uint8_t& pixel = *s.PixelAddress(int(x), int(row));
             if (kind == Kind::TexturedGouraud)
                 pixel = s.shadeTable[std::size_t(tex[offset] * 256 + (clampI(i) >> 22))];
             else
                 pixel = tex[offset];
-            if (kind == Kind::Pick) records[row * s.pitch + x] = offset;
+            if (kind == Kind::Pick)
+                records[row * s.pitch + x] = offset;
         }
         u = int32_t(uint32_t(u) + uint32_t(du)), v = int32_t(uint32_t(v) + uint32_t(dv)), z += dz;
         i = int32_t(uint32_t(i) + uint32_t(di));
@@ -92,21 +100,30 @@ void Triangle(Kind kind, TDIBitmap8& s, const ScreenVertex* v0, const ScreenVert
     const ScreenVertex* v[3] = {v0, v1, v2};
     int top = 0;
     for (int k = 1; k < 3; ++k)
-        if (v[k]->sy < v[top]->sy) top = k;
+        if (v[k]->sy < v[top]->sy)
+            top = k;
     Walk a, b;
     a.Start(v, top, (top + 1) % 3);
     b.Start(v, top, (top + 2) % 3);
     int64_t row = int64_t(v[top]->sy);
     for (int switches = 0;;) {
         while (a.n != 0 && b.n != 0) {
-            if (row >= 0 && row < s.rows) Span(kind, s, row, a, b, tex, records);
+            if (row >= 0 && row < s.rows)
+                Span(kind, s, row, a, b, tex, records);
             --a.n, --b.n, ++row;
             for (Walk* e : {&a, &b})
                 e->sx += e->dsx, e->s += e->ds, e->t += e->dt, e->z += e->dz, e->i += e->di;
         }
-        if (a.n == 0) { a.Start(v, a.to, (a.to + 1) % 3); ++switches; }
-        if (b.n == 0) { b.Start(v, b.to, (b.to + 2) % 3); ++switches; }
-        if (switches >= 2) return;
+        if (a.n == 0) {
+            a.Start(v, a.to, (a.to + 1) % 3);
+            ++switches;
+        }
+        if (b.n == 0) {
+            b.Start(v, b.to, (b.to + 2) % 3);
+            ++switches;
+        }
+        if (switches >= 2)
+            return;
     }
 }
 
@@ -146,9 +163,15 @@ TEST_P(WrappedTexels, MatchTheRemainderOnEveryPixel) {
                 v[1].s = v[0].s + float(c.width) * (n % 8 == 0 ? 2.9f : -2.9f);
             }
             switch (kind) {
-            case Kind::Textured: FillTriangleTextured(fast, &v[0], &v[1], &v[2], texture.data()); break;
-            case Kind::TexturedGouraud: FillTriangleTexturedGouraud(fast, &v[0], &v[1], &v[2], texture.data()); break;
-            case Kind::Pick: FillTrianglePick(fast, &v[0], &v[1], &v[2], texture.data(), fastRecords.data()); break;
+            case Kind::Textured:
+                FillTriangleTextured(fast, &v[0], &v[1], &v[2], texture.data());
+                break;
+            case Kind::TexturedGouraud:
+                FillTriangleTexturedGouraud(fast, &v[0], &v[1], &v[2], texture.data());
+                break;
+            case Kind::Pick:
+                FillTrianglePick(fast, &v[0], &v[1], &v[2], texture.data(), fastRecords.data());
+                break;
             }
             Triangle(kind, ref, &v[0], &v[1], &v[2], texture.data(), refRecords.data());
             if (n % 40 == 0) {
@@ -156,7 +179,8 @@ TEST_P(WrappedTexels, MatchTheRemainderOnEveryPixel) {
             }
         }
         EXPECT_EQ(test::Memory(fast), test::Memory(ref)) << int(kind);
-        EXPECT_TRUE(std::equal(fast.zBuffer, fast.zBuffer + fast.PixelBytes(), ref.zBuffer)) << int(kind);
+        EXPECT_TRUE(std::equal(fast.zBuffer, fast.zBuffer + fast.PixelBytes(), ref.zBuffer))
+            << int(kind);
         EXPECT_EQ(fastRecords, refRecords) << int(kind);
     }
 }
@@ -172,14 +196,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TextureCase{"FarNegative", 9, 6, -33500.0f, -32000.0f},
                       // most fixed-point conversions saturate, some on either side do not
                       TextureCase{"Saturating", 6, 5, -200000.0f, 200000.0f}),
-    [](const ::testing::TestParamInfo<TextureCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<TextureCase>& param) {
+        return std::string(param.param.name);
+    });
 
 // Lines: the Part's clipping and walk, transcribed with a bounds test on every step.
 void RefLine(TDIBitmap8& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
     const int64_t W = s.width, H = s.rows;
     if ((x1 < 0 && x2 < 0) || (x1 >= W && x2 >= W) || (y1 < 0 && y2 < 0) || (y1 >= H && y2 >= H))
         return;
-    if (x2 < x1) { std::swap(x1, x2); std::swap(y1, y2); }
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
     if (x1 == x2) {
         y1 = y1 < 0 ? 0 : (y1 >= H ? H - 1 : y1);
         y2 = y2 < 0 ? 0 : (y2 >= H ? H : y2);
@@ -188,32 +217,59 @@ void RefLine(TDIBitmap8& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint
         x2 = x2 < 0 ? 0 : (x2 >= W ? W - 1 : x2);
     } else {
         const double m = double(y2 - y1) / double(x2 - x1), b = double(y1) - m * double(x1);
-        if (x1 < 0) { x1 = 0; y1 = int64_t(b); }
-        if (x2 < 0) { x2 = 0; y2 = int64_t(b); }
-        if (x1 >= W) { x1 = W - 1; y1 = int64_t(b + double(W - 1) * m); }
-        if (x2 >= W) { x2 = W - 1; y2 = int64_t(b + double(W - 1) * m); }
-        if (y1 < 0) { y1 = 0; x1 = int64_t(-b / m); }
-        if (y2 < 0) { y2 = 0; x2 = int64_t(-b / m); }
-        if (y1 >= H) { y1 = H - 1; x1 = int64_t((double(H - 1) - b) / m); }
-        if (y2 >= H) { y2 = H - 1; x2 = int64_t((double(H - 1) - b) / m); }
+        if (x1 < 0) {
+            x1 = 0;
+            y1 = int64_t(b);
+        }
+        if (x2 < 0) {
+            x2 = 0;
+            y2 = int64_t(b);
+        }
+        if (x1 >= W) {
+            x1 = W - 1;
+            y1 = int64_t(b + double(W - 1) * m);
+        }
+        if (x2 >= W) {
+            x2 = W - 1;
+            y2 = int64_t(b + double(W - 1) * m);
+        }
+        if (y1 < 0) {
+            y1 = 0;
+            x1 = int64_t(-b / m);
+        }
+        if (y2 < 0) {
+            y2 = 0;
+            x2 = int64_t(-b / m);
+        }
+        if (y1 >= H) {
+            y1 = H - 1;
+            x1 = int64_t((double(H - 1) - b) / m);
+        }
+        if (y2 >= H) {
+            y2 = H - 1;
+            x2 = int64_t((double(H - 1) - b) / m);
+        }
     }
     const int64_t dx = x2 - x1, dy = y2 - y1, ady = dy < 0 ? -dy : dy;
     const int64_t xs = dx != 0 ? 1 : 0, ys = (dy > 0) - (dy < 0);
     int64_t x = x1, y = y1;
     auto plot = [&] {
-        if (x >= 0 && x < W && y >= 0 && y < H) *s.PixelAddress(int(x), int(y)) = c;
+        if (x >= 0 && x < W && y >= 0 && y < H)
+            *s.PixelAddress(int(x), int(y)) = c;
     };
     if (ady < dx) {
         for (int64_t err = dx >> 1, k = 0; k < dx; ++k) {
             plot();
             err += ady, x += xs;
-            if (err > dx) err -= dx, y += ys;
+            if (err > dx)
+                err -= dx, y += ys;
         }
     } else {
         for (int64_t err = ady >> 1, k = 0; k < ady; ++k) {
             plot();
             err += dx, y += ys;
-            if (err > ady) err -= ady, x += xs;
+            if (err > ady)
+                err -= ady, x += xs;
         }
     }
 }
@@ -230,7 +286,8 @@ TEST(LinesOnTheSurface, MatchTheClippedWalk) {
         DrawLine(fast, x1, y1, x2, y2, i & 0xFF);
         RefLine(ref, x1, y1, x2, y2, uint8_t(i & 0xFF));
         if (i % 200 == 0) {
-            ASSERT_EQ(test::Memory(fast), test::Memory(ref)) << x1 << "," << y1 << " " << x2 << "," << y2;
+            ASSERT_EQ(test::Memory(fast), test::Memory(ref))
+                << x1 << "," << y1 << " " << x2 << "," << y2;
         }
     }
     EXPECT_EQ(test::Memory(fast), test::Memory(ref));

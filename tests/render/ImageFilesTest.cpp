@@ -60,14 +60,13 @@ Bytes Join(Bytes a, const Bytes& b) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, PcxRowEncoding,
-    ::testing::Values(
-        RowCase{"hundred_equal", Repeat(10, 100), {255, 10, 228, 10, 10}},
-        RowCase{"single_high", {200}, {193, 200}},
-        RowCase{"last_pixel_alone", {5, 5, 5}, {194, 5, 5}},
-        RowCase{"high_pair", {200, 200}, {193, 200, 193, 200}},
-        RowCase{"mixed", {1, 2, 2, 3}, {1, 194, 2, 3}},
-        RowCase{"run_of_63_then_one", Join(Repeat(7, 64), {8}), {255, 7, 7, 8}},
-        RowCase{"literal_191_and_192", {191, 192, 0}, {191, 193, 192, 0}}),
+    ::testing::Values(RowCase{"hundred_equal", Repeat(10, 100), {255, 10, 228, 10, 10}},
+                      RowCase{"single_high", {200}, {193, 200}},
+                      RowCase{"last_pixel_alone", {5, 5, 5}, {194, 5, 5}},
+                      RowCase{"high_pair", {200, 200}, {193, 200, 193, 200}},
+                      RowCase{"mixed", {1, 2, 2, 3}, {1, 194, 2, 3}},
+                      RowCase{"run_of_63_then_one", Join(Repeat(7, 64), {8}), {255, 7, 7, 8}},
+                      RowCase{"literal_191_and_192", {191, 192, 0}, {191, 193, 192, 0}}),
     [](const ::testing::TestParamInfo<RowCase>& param) { return std::string(param.param.name); });
 
 TEST(WritePCX, HeaderAndPaletteTail) {
@@ -214,11 +213,11 @@ TEST_F(ReadPcxFile, HeaderFaultsAreReportedInOrder) {
 }
 
 TEST_F(ReadPcxFile, ImpossibleSizesAreRefusedBeforeAnythingChanges) {
-    EXPECT_FALSE(Read(WithSize(0, 0, -1, 3)));       // no columns
-    EXPECT_FALSE(Read(WithSize(5, 0, 2, 3)));        // xmax < xmin
-    EXPECT_FALSE(Read(WithSize(0, 0, 4096, 3)));     // 4097 wide
+    EXPECT_FALSE(Read(WithSize(0, 0, -1, 3)));   // no columns
+    EXPECT_FALSE(Read(WithSize(5, 0, 2, 3)));    // xmax < xmin
+    EXPECT_FALSE(Read(WithSize(0, 0, 4096, 3))); // 4097 wide
     EXPECT_FALSE(Read(WithSize(-32768, 0, 32767, 0)));
-    EXPECT_FALSE(Read(WithSize(0, 0, 4095, 4095)));  // more pixels than the data can hold
+    EXPECT_FALSE(Read(WithSize(0, 0, 4095, 4095))); // more pixels than the data can hold
     EXPECT_TRUE(platform.events.empty());
     ScriptedPlatform quiet;
     EXPECT_FALSE(ShowFileResult(ReadPCX(surface, dir / "nothing.pcx"), quiet));
@@ -236,7 +235,10 @@ TEST_F(ReadPcxFile, PaletteNeedsItsMarker) {
     EXPECT_EQ(surface.rgbPalette, test::DistinctPalette());
     // Too short to hold a palette at all: the global one.
     Bytes tiny = Bytes(good.begin(), good.begin() + 128);
-    tiny[8] = 0; tiny[9] = 0; tiny[10] = 0; tiny[11] = 0; // 1 x 1
+    tiny[8] = 0;
+    tiny[9] = 0;
+    tiny[10] = 0;
+    tiny[11] = 0; // 1 x 1
     tiny.push_back(42);
     EXPECT_TRUE(Read(tiny));
     EXPECT_EQ(surface.rgbPalette, test::RandomPalette(3));
@@ -246,13 +248,18 @@ TEST_F(ReadPcxFile, PaletteNeedsItsMarker) {
 
 TEST_F(ReadPcxFile, RunsStopAtTheRowEndAndAtTheDataEnd) {
     Bytes b(good.begin(), good.begin() + 128);
-    b[8] = 1; b[9] = 0; b[10] = 2; b[11] = 0;  // 2 x 3
+    b[8] = 1;
+    b[9] = 0;
+    b[10] = 2;
+    b[11] = 0; // 2 x 3
     const Bytes data = {0xC3, 9, 1, 2, 0xC5, 4};
     b.insert(b.end(), data.begin(), data.end());
     ASSERT_TRUE(Read(b));
     ASSERT_EQ(surface.width, 2);
     ASSERT_EQ(surface.height, 3);
-    auto row = [this](int r) { return Bytes(surface.pixels + r * surface.pitch, surface.pixels + r * surface.pitch + 2); };
+    auto row = [this](int r) {
+        return Bytes(surface.pixels + r * surface.pitch, surface.pixels + r * surface.pitch + 2);
+    };
     EXPECT_EQ(row(0), (Bytes{9, 9}));
     EXPECT_EQ(row(1), (Bytes{1, 2}));
     EXPECT_EQ(row(2), (Bytes{4, 4}));
@@ -317,7 +324,10 @@ TEST(ImageFilesIndependentReader, PillowOrImageMagickAgrees) {
             const std::string script =
                 "import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
                 "print(im.mode, im.size[0], im.size[1], im.convert('RGB').tobytes().hex())";
-            ASSERT_EQ(test::RunCommand("/usr/bin/python3 -c \"" + script + "\" " + (dir / name).string(), &out), 0) << out;
+            ASSERT_EQ(test::RunCommand(
+                          "/usr/bin/python3 -c \"" + script + "\" " + (dir / name).string(), &out),
+                      0)
+                << out;
             EXPECT_EQ(out, "P " + expected + "\n") << name;
         }
         return;
@@ -325,7 +335,9 @@ TEST(ImageFilesIndependentReader, PillowOrImageMagickAgrees) {
     if (test::HaveTool("identify")) {
         for (const char* name : {"a.pcx", "a.bmp"}) {
             std::string out;
-            ASSERT_EQ(test::RunCommand("identify -format '%w %h %k' " + (dir / name).string(), &out), 0) << out;
+            ASSERT_EQ(
+                test::RunCommand("identify -format '%w %h %k' " + (dir / name).string(), &out), 0)
+                << out;
             EXPECT_EQ(out.substr(0, 6), "40 25 ") << name;
         }
         return;

@@ -120,9 +120,11 @@ class FitAllCases : public ::testing::TestWithParam<FitCase> {};
 TEST_P(FitAllCases, CentreAndZoom) {
     const FitCase& c = GetParam();
     std::vector<test::Tri> tris;
-    if (c.verts.size() >= 3) tris.push_back({0, 1, 2});
+    if (c.verts.size() >= 3)
+        tris.push_back({0, 1, 2});
     auto m = MakeModel(c.verts, tris);
-    if (c.verts.empty()) m->num_xyz = 0;
+    if (c.verts.empty())
+        m->num_xyz = 0;
     ViewState v;
     v.redraw = {false, false, false, false};
     FitAll(v, *m, c.selectMode, c.panes);
@@ -167,8 +169,10 @@ TEST(FitCameraDistance, FramesLargeAndSmallModels) {
         float yaw, pitch, focal;
         int w, h;
     };
-    const Case cases[] = {{900, 5.1f, 1.8f, 200, 320, 240}, {20, 5.1f, 1.8f, 200, 320, 240},
-                          {900, 0.3f, -0.7f, 120, 200, 400}, {2, 2.0f, 1.0f, 500, 640, 480},
+    const Case cases[] = {{900, 5.1f, 1.8f, 200, 320, 240},
+                          {20, 5.1f, 1.8f, 200, 320, 240},
+                          {900, 0.3f, -0.7f, 120, 200, 400},
+                          {2, 2.0f, 1.0f, 500, 640, 480},
                           {20, 1.0f, 3.0f, 200, 100, 100}};
     for (const Case& c : cases) {
         // A long box, off the origin: x spans the length, y half of it, z a tenth.

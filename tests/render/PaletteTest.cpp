@@ -36,11 +36,18 @@ class ShadeTableAgrees : public ::testing::TestWithParam<int> {};
 TEST_P(ShadeTableAgrees, WithThePlainSearch) {
     Palette p;
     switch (GetParam()) {
-    case 0: p = test::DistinctPalette(); break;
-    case 1: p = TiedPalette(); break;
-    case 2: p = ReadPalette(test::BinFolder() / "QUAKE2.PAL"); break;
+    case 0:
+        p = test::DistinctPalette();
+        break;
+    case 1:
+        p = TiedPalette();
+        break;
+    case 2:
+        p = ReadPalette(test::BinFolder() / "QUAKE2.PAL");
+        break;
     default: {
-        VELMORA_SHARED_FIXTURE(file, GetParam() == 3 ? "palette/quake2_palette.lmp" : "palette/quake1_palette.lmp");
+        VELMORA_SHARED_FIXTURE(file, GetParam() == 3 ? "palette/quake2_palette.lmp"
+                                                     : "palette/quake1_palette.lmp");
         p = ReadPalette(file);
     }
     }
@@ -83,8 +90,12 @@ TEST(ShadeTable, BrightColoursFindTheirNearestEntryNotIndexZero) {
 
 TEST(ColourCodes, EncodeDecodeAndPaintTable) {
     Palette p = test::DistinctPalette();
-    p[3 * 9] = 12; p[3 * 9 + 1] = 34; p[3 * 9 + 2] = 56;
-    p[3 * 40] = 12; p[3 * 40 + 1] = 34; p[3 * 40 + 2] = 56;
+    p[3 * 9] = 12;
+    p[3 * 9 + 1] = 34;
+    p[3 * 9 + 2] = 56;
+    p[3 * 40] = 12;
+    p[3 * 40 + 1] = 34;
+    p[3 * 40 + 2] = 56;
     EXPECT_EQ(EncodeColour(p, 12, 34, 56), 0x8000 + 9);
     EXPECT_EQ(EncodeColour(p, 255, 0, 249), 0x8000 + 255);
     // Colours nowhere in the palette: their 15-bit form.
@@ -124,18 +135,21 @@ protected:
 TEST_F(StartupFiles, MissingPaletteIsReportedWithItsPath) {
     EXPECT_FALSE(LoadGlobalPalette(platform, "QUAKE2.PAL"));
     const std::string path = (platform.programFolder / "QUAKE2.PAL").string();
-    ASSERT_EQ(platform.Messages(), std::vector<std::string>{"Could not load \"" + path + "\" - Exiting"});
+    ASSERT_EQ(platform.Messages(),
+              std::vector<std::string>{"Could not load \"" + path + "\" - Exiting"});
     EXPECT_EQ(platform.events[0].title, "Error");
 }
 
 TEST_F(StartupFiles, PaletteIsLookedForInTheConfigFolderFirst) {
     const Palette beside = test::DistinctPalette();
     const Palette mine = test::RandomPalette(9);
-    test::WriteBytes(platform.programFolder / "QUAKE2.PAL", std::vector<uint8_t>(beside.begin(), beside.end()));
+    test::WriteBytes(platform.programFolder / "QUAKE2.PAL",
+                     std::vector<uint8_t>(beside.begin(), beside.end()));
     ASSERT_TRUE(LoadGlobalPalette(platform, "QUAKE2.PAL"));
     EXPECT_EQ(GlobalPalette(), beside);
     std::filesystem::create_directories(platform.configFolder);
-    test::WriteBytes(platform.configFolder / "QUAKE2.PAL", std::vector<uint8_t>(mine.begin(), mine.end()));
+    test::WriteBytes(platform.configFolder / "QUAKE2.PAL",
+                     std::vector<uint8_t>(mine.begin(), mine.end()));
     ASSERT_TRUE(LoadGlobalPalette(platform, "QUAKE2.PAL"));
     EXPECT_EQ(GlobalPalette(), mine);
     EXPECT_TRUE(platform.Messages().empty());
@@ -145,7 +159,8 @@ TEST_F(StartupFiles, LightingTableIsBuiltOnceThenRead) {
     SetGlobalPalette(test::DistinctPalette());
     auto camera = std::make_unique<TDIBitmap8>();
     LoadOrBuildLightingTable(platform, "QUAKE2.LIG", *camera);
-    ASSERT_EQ(platform.Messages(), std::vector<std::string>{"Could not find \"QUAKE2.LIG\". file Will be created"});
+    ASSERT_EQ(platform.Messages(),
+              std::vector<std::string>{"Could not find \"QUAKE2.LIG\". file Will be created"});
     const auto file = platform.configFolder / "QUAKE2.LIG";
     ASSERT_EQ(std::filesystem::file_size(file), 65536u);
     auto expected = std::make_unique<ShadeTable>();
@@ -176,8 +191,9 @@ TEST_F(StartupFiles, UnwritableLightingFileKeepsTheComputedTable) {
     test::WriteBytes(platform.configFolder.parent_path() / "config", {1}); // a file, not a folder
     auto camera = std::make_unique<TDIBitmap8>();
     LoadOrBuildLightingTable(platform, "QUAKE2.LIG", *camera);
-    EXPECT_EQ(platform.Messages(), (std::vector<std::string>{"Could not find \"QUAKE2.LIG\". file Will be created",
-                                                             "Could not write Brightness file"}));
+    EXPECT_EQ(platform.Messages(),
+              (std::vector<std::string>{"Could not find \"QUAKE2.LIG\". file Will be created",
+                                        "Could not write Brightness file"}));
     auto expected = std::make_unique<ShadeTable>();
     BuildShadeTable(test::DistinctPalette(), *expected);
     EXPECT_EQ(camera->shadeTable, *expected);

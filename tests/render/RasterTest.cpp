@@ -36,8 +36,7 @@ std::vector<int> Range(int from, int to) { // inclusive
 // jump over the stretches that lie off the surface; these say what they must still draw.
 
 struct RefWalk {
-    template <class Plot>
-    static void Run(int64_t x, int64_t y, int64_t x2, int64_t y2, Plot plot) {
+    template <class Plot> static void Run(int64_t x, int64_t y, int64_t x2, int64_t y2, Plot plot) {
         const int64_t dx = x2 - x, dy = y2 - y;
         const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
         const int64_t xs = (dx > 0) - (dx < 0), ys = (dy > 0) - (dy < 0);
@@ -49,7 +48,10 @@ struct RefWalk {
                 plot(x, y);
                 err += ady;
                 x += xs;
-                if (err > adx) { err -= adx; y += ys; }
+                if (err > adx) {
+                    err -= adx;
+                    y += ys;
+                }
             }
         } else {
             int64_t err = ady >> 1;
@@ -57,7 +59,10 @@ struct RefWalk {
                 plot(x, y);
                 err += adx;
                 y += ys;
-                if (err > ady) { err -= ady; x += xs; }
+                if (err > ady) {
+                    err -= ady;
+                    x += xs;
+                }
             }
         }
     }
@@ -67,27 +72,62 @@ void RefDrawLine(TDIBitmap8& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, 
     const int64_t W = s.width, H = s.rows;
     if ((x1 < 0 && x2 < 0) || (x1 >= W && x2 >= W) || (y1 < 0 && y2 < 0) || (y1 >= H && y2 >= H))
         return;
-    if (x2 < x1) { std::swap(x1, x2); std::swap(y1, y2); }
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
     if (x1 == x2) {
-        if (y1 < 0) y1 = 0;
-        if (y2 < 0) y2 = 0;
-        if (y1 >= H) y1 = H - 1;
-        if (y2 >= H) y2 = H;
+        if (y1 < 0)
+            y1 = 0;
+        if (y2 < 0)
+            y2 = 0;
+        if (y1 >= H)
+            y1 = H - 1;
+        if (y2 >= H)
+            y2 = H;
     } else if (y1 == y2) {
-        if (x1 < 0) x1 = 0;
-        if (x2 < 0) x2 = 0;
-        if (x1 >= W) x1 = W - 1;
-        if (x2 >= W) x2 = W - 1;
+        if (x1 < 0)
+            x1 = 0;
+        if (x2 < 0)
+            x2 = 0;
+        if (x1 >= W)
+            x1 = W - 1;
+        if (x2 >= W)
+            x2 = W - 1;
     } else {
         const double m = double(y2 - y1) / double(x2 - x1), b = double(y1) - m * double(x1);
-        if (x1 < 0) { x1 = 0; y1 = int64_t(b); }
-        if (x2 < 0) { x2 = 0; y2 = int64_t(b); }
-        if (x1 >= W) { x1 = W - 1; y1 = int64_t(b + double(W - 1) * m); }
-        if (x2 >= W) { x2 = W - 1; y2 = int64_t(b + double(W - 1) * m); }
-        if (y1 < 0) { y1 = 0; x1 = int64_t(-b / m); }
-        if (y2 < 0) { y2 = 0; x2 = int64_t(-b / m); }
-        if (y1 >= H) { y1 = H - 1; x1 = int64_t((double(H - 1) - b) / m); }
-        if (y2 >= H) { y2 = H - 1; x2 = int64_t((double(H - 1) - b) / m); }
+        if (x1 < 0) {
+            x1 = 0;
+            y1 = int64_t(b);
+        }
+        if (x2 < 0) {
+            x2 = 0;
+            y2 = int64_t(b);
+        }
+        if (x1 >= W) {
+            x1 = W - 1;
+            y1 = int64_t(b + double(W - 1) * m);
+        }
+        if (x2 >= W) {
+            x2 = W - 1;
+            y2 = int64_t(b + double(W - 1) * m);
+        }
+        if (y1 < 0) {
+            y1 = 0;
+            x1 = int64_t(-b / m);
+        }
+        if (y2 < 0) {
+            y2 = 0;
+            x2 = int64_t(-b / m);
+        }
+        if (y1 >= H) {
+            y1 = H - 1;
+            x1 = int64_t((double(H - 1) - b) / m);
+        }
+        if (y2 >= H) {
+            y2 = H - 1;
+            x2 = int64_t((double(H - 1) - b) / m);
+        }
     }
     RefWalk::Run(x1, y1, x2, y2, [&](int64_t x, int64_t y) {
         if (x >= 0 && x < W && y >= 0 && y < H)
@@ -98,14 +138,22 @@ void RefDrawLine(TDIBitmap8& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, 
 void RefFillPolygon(TDIBitmap8& s, const std::vector<ScreenPoint>& p, uint8_t c) {
     const int64_t H = s.rows;
     int64_t ymin = p[0].y, ymax = p[0].y;
-    for (const auto& q : p) { ymin = std::min<int64_t>(ymin, q.y); ymax = std::max<int64_t>(ymax, q.y); }
-    if (ymin < 0) ymin = 0;
-    if (ymin >= H) ymin = H - 1;
-    if (ymax < 0) ymin = 0;
-    if (ymax >= H) ymax = H - 1;
+    for (const auto& q : p) {
+        ymin = std::min<int64_t>(ymin, q.y);
+        ymax = std::max<int64_t>(ymax, q.y);
+    }
+    if (ymin < 0)
+        ymin = 0;
+    if (ymin >= H)
+        ymin = H - 1;
+    if (ymax < 0)
+        ymin = 0;
+    if (ymax >= H)
+        ymax = H - 1;
     if (ymax - ymin <= 0)
         return;
-    std::vector<int64_t> left(std::size_t(ymax - ymin), s.pitch), right(std::size_t(ymax - ymin), 0);
+    std::vector<int64_t> left(std::size_t(ymax - ymin), s.pitch),
+        right(std::size_t(ymax - ymin), 0);
     for (std::size_t i = 0; i < p.size(); ++i) {
         const auto& a = p[i];
         const auto& b = p[(i + 1) % p.size()];
@@ -162,22 +210,26 @@ std::vector<std::pair<int, int>> Column(int x, int from, int to) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clip, DrawLineCases,
-    ::testing::Values(
-        LineCase{"point", 10, 10, 10, 10, {}},
-        LineCase{"first_point_only", 0, 0, 5, 0, Row(0, 0, 4)},
-        LineCase{"swapped", 5, 2, 0, 2, Row(2, 0, 4)},
-        LineCase{"horizontal_across", -50, 3, 70, 3, Row(3, 0, 18)},
-        LineCase{"vertical_across", 4, -50, 4, 60, Column(4, 0, 9)},
-        LineCase{"vertical_up", 4, 60, 4, -50, Column(4, 1, 9)},
-        LineCase{"left_of_surface", -30, 0, -1, 9, {}},
-        LineCase{"below_surface", 0, 10, 19, 30, {}},
-        LineCase{"diagonal", 0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-        LineCase{"diagonal_clipped_left", -2, -2, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
-        LineCase{"huge_horizontal", -2000000000, 3, 2000000000, 3, Row(3, 0, 18)},
-        LineCase{"huge_vertical", 7, -2000000000, 7, 2000000000, Column(7, 0, 9)},
-        LineCase{"huge_diagonal", -2000000000, -2000000000, 2000000000, 2000000000,
-                 {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}}},
-        LineCase{"huge_shallow", -2000000000, 0, 2000000000, 9, Row(4, 0, 18)}),
+    ::testing::Values(LineCase{"point", 10, 10, 10, 10, {}},
+                      LineCase{"first_point_only", 0, 0, 5, 0, Row(0, 0, 4)},
+                      LineCase{"swapped", 5, 2, 0, 2, Row(2, 0, 4)},
+                      LineCase{"horizontal_across", -50, 3, 70, 3, Row(3, 0, 18)},
+                      LineCase{"vertical_across", 4, -50, 4, 60, Column(4, 0, 9)},
+                      LineCase{"vertical_up", 4, 60, 4, -50, Column(4, 1, 9)},
+                      LineCase{"left_of_surface", -30, 0, -1, 9, {}},
+                      LineCase{"below_surface", 0, 10, 19, 30, {}},
+                      LineCase{"diagonal", 0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+                      LineCase{"diagonal_clipped_left", -2, -2, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
+                      LineCase{"huge_horizontal", -2000000000, 3, 2000000000, 3, Row(3, 0, 18)},
+                      LineCase{"huge_vertical", 7, -2000000000, 7, 2000000000, Column(7, 0, 9)},
+                      LineCase{
+                          "huge_diagonal",
+                          -2000000000,
+                          -2000000000,
+                          2000000000,
+                          2000000000,
+                          {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}}},
+                      LineCase{"huge_shallow", -2000000000, 0, 2000000000, 9, Row(4, 0, 18)}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return std::string(param.param.name); });
 
 TEST(DrawLine, MatchesTheStepByStepWalkOnRandomLines) {
@@ -189,7 +241,8 @@ TEST(DrawLine, MatchesTheStepByStepWalkOnRandomLines) {
         DrawLine(fast, x1, y1, x2, y2, i & 0xFF);
         RefDrawLine(ref, x1, y1, x2, y2, uint8_t(i & 0xFF));
         if (i % 50 == 0) {
-            ASSERT_EQ(Memory(fast), Memory(ref)) << "line " << x1 << "," << y1 << " " << x2 << "," << y2;
+            ASSERT_EQ(Memory(fast), Memory(ref))
+                << "line " << x1 << "," << y1 << " " << x2 << "," << y2;
         }
     }
 }
@@ -270,7 +323,8 @@ TEST(DrawLine3D, MatchesTheStepByStepWalk) {
         const float z1 = depth(rng), z2 = depth(rng);
         const uint8_t c = uint8_t(i & 0xFF);
         DrawLine3D(fast, x1, y1, z1, x2, y2, z2, c);
-        if ((x1 < 0 && x2 < 0) || (x1 >= 41 && x2 >= 41) || (y1 < 0 && y2 < 0) || (y1 >= 23 && y2 >= 23))
+        if ((x1 < 0 && x2 < 0) || (x1 >= 41 && x2 >= 41) || (y1 < 0 && y2 < 0) ||
+            (y1 >= 23 && y2 >= 23))
             continue;
         const int64_t steps = std::max(std::llabs(x2 - x1), std::llabs(y2 - y1));
         if (steps == 0)
@@ -318,13 +372,25 @@ TEST(FillTriangle, WalksBothEdgesAndSwitches) {
     const std::vector<int> none;
     const Case cases[] = {
         // Edge A meets edge B's end at the same row: both switch and the walk ends.
-        {"right_angle", V(1, 0), V(5, 4), V(1, 4), {{1}, {1, 2}, {1, 2, 3}, Range(1, 4), none, none}},
+        {"right_angle",
+         V(1, 0),
+         V(5, 4),
+         V(1, 4),
+         {{1}, {1, 2}, {1, 2, 3}, Range(1, 4), none, none}},
         // A horizontal top edge starts with the switch of that edge.
-        {"flat_top", V(1, 0), V(5, 0), V(1, 4), {Range(1, 5), Range(1, 4), Range(1, 3), Range(1, 2), none, none}},
+        {"flat_top",
+         V(1, 0),
+         V(5, 0),
+         V(1, 4),
+         {Range(1, 5), Range(1, 4), Range(1, 3), Range(1, 2), none, none}},
         // All three within one pixel row: both counts are 0.
         {"sliver", V(0, 2.1f), V(9, 2.5f), V(4, 2.9f), {none, none, none, none, none, none}},
         // The middle vertex on edge B: B switches, A runs on.
-        {"middle_left", V(4, 0), V(6, 5), V(0, 2), {{4}, {2, 3, 4}, Range(0, 4), Range(2, 5), {4, 5}, none}},
+        {"middle_left",
+         V(4, 0),
+         V(6, 5),
+         V(0, 2),
+         {{4}, {2, 3, 4}, Range(0, 4), Range(2, 5), {4, 5}, none}},
     };
     for (const Case& c : cases) {
         TDIBitmap8 s = MakeSurface(8, 6, 0);
@@ -368,18 +434,19 @@ TEST(FillTriangle, TexelCoordinatesWrapAndClampAtTheEdges) {
         int texel;
     };
     const Case cases[] = {
-        {0.5f, 0.5f, 1},    // column 0, row 0
-        {4.0f, 0.5f, 1},    // u = texWidth: column 0
-        {-1.0f, 0.5f, 4},   // left of the texture: wraps to the last column
-        {2.0f, 3.0f, 23},   // v = texHeight: the last row
-        {2.0f, 99.0f, 23},  // far below: clamped to the last row
-        {2.0f, -5.0f, 3},   // above: the first row
-        {1e9f, 1e9f, 24},   // beyond 16.16: saturated, still inside
+        {0.5f, 0.5f, 1},   // column 0, row 0
+        {4.0f, 0.5f, 1},   // u = texWidth: column 0
+        {-1.0f, 0.5f, 4},  // left of the texture: wraps to the last column
+        {2.0f, 3.0f, 23},  // v = texHeight: the last row
+        {2.0f, 99.0f, 23}, // far below: clamped to the last row
+        {2.0f, -5.0f, 3},  // above: the first row
+        {1e9f, 1e9f, 24},  // beyond 16.16: saturated, still inside
     };
     for (const Case& c : cases) {
         TDIBitmap8 s = MakeSurface(8, 8, 0);
         s.SetTexture(4, 3);
-        const ScreenVertex a = V(0, 0, 0.5f, c.s, c.t), b = V(8, 0, 0.5f, c.s, c.t), d = V(0, 8, 0.5f, c.s, c.t);
+        const ScreenVertex a = V(0, 0, 0.5f, c.s, c.t), b = V(8, 0, 0.5f, c.s, c.t),
+                           d = V(0, 8, 0.5f, c.s, c.t);
         FillTriangleTextured(s, &a, &b, &d, tex.pixels.data());
         EXPECT_EQ(s.GetPixel(1, 1), c.texel) << c.s << "," << c.t;
     }
@@ -390,7 +457,8 @@ TEST(FillTriangle, TexturedSpanSteps16Point16) {
     TDIBitmap8 s = MakeSurface(8, 4, 0);
     s.SetTexture(4, 3);
     // s runs 0..8 over 8 pixels on each row: one texel per pixel, wrapping after column 3.
-    const ScreenVertex a = V(0, 0, 0.5f, 0, 1.5f), b = V(8, 0, 0.5f, 8, 1.5f), c = V(8, 4, 0.5f, 8, 1.5f);
+    const ScreenVertex a = V(0, 0, 0.5f, 0, 1.5f), b = V(8, 0, 0.5f, 8, 1.5f),
+                       c = V(8, 4, 0.5f, 8, 1.5f);
     FillTriangleTextured(s, &a, &b, &c, tex.pixels.data());
     std::vector<int> row0;
     for (int x = 0; x < 8; ++x)
@@ -404,9 +472,9 @@ TEST(FillTriangle, FullLightIsClampedToTheLastColumn) {
     s.SetTexture(4, 3);
     for (int c = 0; c < 256; ++c)
         s.shadeTable[std::size_t(c)] = 0;
-    s.shadeTable[6 * 256 + 127] = 77;  // flat ramp of colour 6
-    s.shadeTable[1 * 256 + 255] = 88;  // textured ramp of texel 1
-    s.shadeTable[1 * 256 + 128] = 99;  // texel 1 as itself
+    s.shadeTable[6 * 256 + 127] = 77; // flat ramp of colour 6
+    s.shadeTable[1 * 256 + 255] = 88; // textured ramp of texel 1
+    s.shadeTable[1 * 256 + 128] = 99; // texel 1 as itself
     const int32_t full = FullIntensity;
     const ScreenVertex a = V(0, 0, 0.5f, 0.5f, 0.5f, full), b = V(8, 0, 0.5f, 0.5f, 0.5f, full),
                        c = V(0, 8, 0.5f, 0.5f, 0.5f, full);
@@ -417,14 +485,16 @@ TEST(FillTriangle, FullLightIsClampedToTheLastColumn) {
     FillTriangleTexturedGouraud(t, &a, &b, &c, tex.pixels.data());
     EXPECT_EQ(t.GetPixel(1, 1), 88);
 
-    const ScreenVertex ha = V(0, 0, 0.5f, 0.5f, 0.5f, full / 2), hb = V(8, 0, 0.5f, 0.5f, 0.5f, full / 2),
+    const ScreenVertex ha = V(0, 0, 0.5f, 0.5f, 0.5f, full / 2),
+                       hb = V(8, 0, 0.5f, 0.5f, 0.5f, full / 2),
                        hc = V(0, 8, 0.5f, 0.5f, 0.5f, full / 2);
     std::fill(t.zBuffer, t.zBuffer + t.PixelBytes(), 0.0f);
     FillTriangleTexturedGouraud(t, &ha, &hb, &hc, tex.pixels.data());
     EXPECT_EQ(t.GetPixel(1, 1), 99);
 
     // Negative or huge intensities stay inside the table.
-    const ScreenVertex na = V(0, 0, 0.9f, 0.5f, 0.5f, -5), nb = V(8, 0, 0.9f, 0.5f, 0.5f, std::numeric_limits<int32_t>::max()),
+    const ScreenVertex na = V(0, 0, 0.9f, 0.5f, 0.5f, -5),
+                       nb = V(8, 0, 0.9f, 0.5f, 0.5f, std::numeric_limits<int32_t>::max()),
                        nc = V(0, 8, 0.9f, 0.5f, 0.5f, std::numeric_limits<int32_t>::min());
     FillTriangleTexturedGouraud(t, &na, &nb, &nc, tex.pixels.data());
     FillTriangleGouraud(t, &na, &nb, &nc, 255);
@@ -458,10 +528,13 @@ TEST(FillTriangle, TintRampsFromTheBaseByBrightness) {
     tex[5] = 3;
     TDIBitmap8 s = MakeSurface(8, 8, 0);
     Palette p{};
-    p[9] = 255; p[10] = 255; p[11] = 255;  // colour 3 white
+    p[9] = 255;
+    p[10] = 255;
+    p[11] = 255; // colour 3 white
     s.SetPalette(p, false);
     s.SetTexture(4, 3);
-    const ScreenVertex a = V(0, 0, 0.5f, 1.5f, 1.5f), b = V(8, 0, 0.5f, 1.5f, 1.5f), c = V(0, 8, 0.5f, 1.5f, 1.5f);
+    const ScreenVertex a = V(0, 0, 0.5f, 1.5f, 1.5f), b = V(8, 0, 0.5f, 1.5f, 1.5f),
+                       c = V(0, 8, 0.5f, 1.5f, 1.5f);
     FillTriangleTint(s, &a, &b, &c, tex.data(), 224);
     EXPECT_EQ(s.GetPixel(1, 1), 224 + (255 >> 4));
     EXPECT_EQ(Columns(s, 1, 224 + 15), Range(0, 6)); // up to but excluding trunc(x2) = 7
@@ -497,7 +570,8 @@ TEST(FillTriangle, HostileInputDrawsNothingOrStaysBounded) {
     // Vertices two billion pixels away: the rows off the surface cost nothing.
     s = MakeSurface(16, 12, 0);
     s.SetTexture(4, 3);
-    const ScreenVertex far[] = {V(-2e9f, -2e9f, 0.5f, 0, 0), V(2e9f, -2e9f, 0.5f, 4, 0), V(8, 2e9f, 0.5f, 2, 3)};
+    const ScreenVertex far[] = {V(-2e9f, -2e9f, 0.5f, 0, 0), V(2e9f, -2e9f, 0.5f, 4, 0),
+                                V(8, 2e9f, 0.5f, 2, 3)};
     FillTriangleFlat(s, &far[0], &far[1], &far[2], 3);
     for (int y = 0; y < 12; ++y)
         EXPECT_EQ(Columns(s, y, 3), Range(0, 15)) << y;
@@ -508,7 +582,8 @@ TEST(FillTriangle, HostileInputDrawsNothingOrStaysBounded) {
     FillTriangleGouraud(s, &far[0], &far[1], &far[2], 1);
 
     // A span a ten-thousandth of a pixel wide with a large texture step.
-    const ScreenVertex thin[] = {V(3, 0, 0.9f, 0, 0), V(3.0001f, 0, 0.9f, 4, 3), V(3, 8, 0.9f, 4, 0)};
+    const ScreenVertex thin[] = {V(3, 0, 0.9f, 0, 0), V(3.0001f, 0, 0.9f, 4, 3),
+                                 V(3, 8, 0.9f, 4, 0)};
     FillTriangleTextured(s, &thin[0], &thin[1], &thin[2], tex.pixels.data());
     FillTriangleTexturedGouraud(s, &thin[0], &thin[1], &thin[2], tex.pixels.data());
     FillTrianglePick(s, &thin[0], &thin[1], &thin[2], tex.pixels.data(), records.data());
@@ -552,8 +627,8 @@ TEST(Raster, EmptySurfaceIsSafe) {
         EXPECT_EQ(s.pitch, pitch);
         EXPECT_EQ(s.rows, rows);
         EXPECT_TRUE(s.bitmapInfo == info) << w << "x" << h;
-        EXPECT_TRUE(std::all_of(std::begin(records), std::end(records),
-                                [](int32_t r) { return r == 0; }))
+        EXPECT_TRUE(
+            std::all_of(std::begin(records), std::end(records), [](int32_t r) { return r == 0; }))
             << w << "x" << h;
     }
 }

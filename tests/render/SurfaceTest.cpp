@@ -9,7 +9,9 @@ namespace {
 using test::MakeSurface;
 using test::Memory;
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 struct PitchCase {
     int width, pitch;
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, PitchTest,
 TEST(Surface, PutPixelWritesOnlyInsideTheImage) {
     TDIBitmap8 s = MakeSurface(401, 5, 9);
     const auto before = Memory(s);
-    const int outside[][2] = {{-1, 0}, {0, -1}, {401, 0}, {402, 0}, {0, 5}, {-100000, 3}, {3, 1 << 30}};
+    const int outside[][2] = {{-1, 0}, {0, -1},      {401, 0},    {402, 0},
+                              {0, 5},  {-100000, 3}, {3, 1 << 30}};
     for (const auto& p : outside)
         s.PutPixel(p[0], p[1], 1);
     EXPECT_EQ(Memory(s), before);

@@ -229,7 +229,8 @@ TEST_P(PreferencesBounds, ReadWithinTheBytesAndApplyWhatIsWhole) {
     f.Header().NamedInt("PanelWidth", 200);
     f.bytes.insert(f.bytes.end(), c.damage.begin(), c.damage.end());
     const bool truncatedTail = c.damage.size() < 8 || !c.result;
-    if (!truncatedTail) f.NamedInt("PanelWidth", 300);
+    if (!truncatedTail)
+        f.NamedInt("PanelWidth", 300);
     // An exact-size copy, so ASan sees any read past the end.
     Preferences read;
     const bool ok = Read(Bytes(f.bytes), read);
@@ -237,9 +238,7 @@ TEST_P(PreferencesBounds, ReadWithinTheBytesAndApplyWhatIsWhole) {
     EXPECT_EQ(read.panelWidth, c.tailApplied ? 300 : 200) << "chunks before the damage stay";
 }
 
-Bytes Named(int32_t tag, const Bytes& payload) {
-    return FileBuilder().Chunk(tag, payload).bytes;
-}
+Bytes Named(int32_t tag, const Bytes& payload) { return FileBuilder().Chunk(tag, payload).bytes; }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, PreferencesBounds,
@@ -265,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BoundsCase>& param) {
         std::string name = param.param.what;
         for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
         return name;
     });
 
@@ -320,7 +320,8 @@ TEST(Preferences, CountsAndSubChunksAreHeldToWhatTheListsHold) {
             Preferences read;
             ASSERT_TRUE(Read(f.bytes, read));
             EXPECT_EQ(read.scheme.Colour(0), 77);
-            if (badTag == 0 && badLength == 1) continue; // a good file
+            if (badTag == 0 && badLength == 1)
+                continue; // a good file
             EXPECT_EQ(read.scheme.Colour(1), ColourScheme::DefaultColour(1));
             EXPECT_EQ(read.scheme.Colour(2), ColourScheme::DefaultColour(2));
         }

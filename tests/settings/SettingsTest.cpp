@@ -100,7 +100,8 @@ TEST_F(StoreFixture, ASaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile) {
                   std::vector<std::string>{"Could not write file: " + file.string()});
     });
     fs::permissions(platform.configFolder, fs::perms::owner_all);
-    if (!ran) GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
+    if (!ran)
+        GTEST_SKIP() << "could not drop root's rights, which permission bits do not stop";
     EXPECT_EQ(test::ReadBytes(file), old);
     EXPECT_EQ(FilesIn(platform.configFolder), 1u);
 }

@@ -61,13 +61,15 @@ protected:
     std::vector<int> SelectedSkinVerts() {
         std::vector<int> out;
         for (std::size_t i = 0; i < Model().skinVerts.size(); ++i)
-            if (Model().skinVerts[i].selected) out.push_back(int(i));
+            if (Model().skinVerts[i].selected)
+                out.push_back(int(i));
         return out;
     }
     std::vector<int> SkinSelectedTris() {
         std::vector<int> out;
         for (std::size_t i = 0; i < Model().tris.size(); ++i)
-            if (Model().tris[i].skinSelected) out.push_back(int(i));
+            if (Model().tris[i].skinSelected)
+                out.push_back(int(i));
         return out;
     }
     void SelectSkinVerts(std::initializer_list<int> indices) {

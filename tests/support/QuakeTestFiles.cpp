@@ -14,10 +14,22 @@ std::vector<uint8_t> Md2Layout::Bytes() const {
     const int32_t ofsTris = ofsSt + 4 * int32_t(st.size());
     const int32_t ofsFrames = ofsTris + 12 * int32_t(tris.size());
     const int32_t ofsGl = ofsFrames + framesize * int32_t(frames.size());
-    const int32_t header[17] = {IdentIDP2,      8,         skinwidth,        skinheight,
-                                framesize,      numSkins,  numXyz,           int32_t(st.size()),
-                                int32_t(tris.size()), 1,   numFrames,        ofsSkins,
-                                ofsSt,          ofsTris,   ofsFrames,        ofsGl,
+    const int32_t header[17] = {IdentIDP2,
+                                8,
+                                skinwidth,
+                                skinheight,
+                                framesize,
+                                numSkins,
+                                numXyz,
+                                int32_t(st.size()),
+                                int32_t(tris.size()),
+                                1,
+                                numFrames,
+                                ofsSkins,
+                                ofsSt,
+                                ofsTris,
+                                ofsFrames,
+                                ofsGl,
                                 ofsGl + 4};
     for (int32_t v : header)
         w.I32(v);
@@ -140,7 +152,8 @@ void MakeModel(TCompleteModel& m, int verts, int frames,
     m.num_frames = frames;
     m.AllocateArrays(false);
     for (int i = 0; i < verts; ++i)
-        m.skinVerts[std::size_t(i)] = {float((2 * i) % (skinSize + 1)), float(i % (skinSize + 1)), 0, {}};
+        m.skinVerts[std::size_t(i)] = {
+            float((2 * i) % (skinSize + 1)), float(i % (skinSize + 1)), 0, {}};
     for (std::size_t i = 0; i < tris.size(); ++i)
         for (int k = 0; k < 3; ++k)
             m.tris[i].vert[k] = m.tris[i].st[k] = tris[i][std::size_t(k)];
@@ -152,8 +165,8 @@ void MakeModel(TCompleteModel& m, int verts, int frames,
 
 void MakeOctahedron(TCompleteModel& m, Vector3 c, float r, int frames) {
     // +x, -x, +y, -y, +z, -z
-    const std::vector<std::array<int16_t, 3>> tris = {
-        {0, 4, 2}, {2, 4, 1}, {1, 4, 3}, {3, 4, 0}, {0, 2, 5}, {2, 1, 5}, {1, 3, 5}, {3, 0, 5}};
+    const std::vector<std::array<int16_t, 3>> tris = {{0, 4, 2}, {2, 4, 1}, {1, 4, 3}, {3, 4, 0},
+                                                      {0, 2, 5}, {2, 1, 5}, {1, 3, 5}, {3, 0, 5}};
     MakeModel(m, 6, frames, tris);
     const Vector3 dirs[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (int f = 0; f < frames; ++f)

@@ -18,7 +18,9 @@ std::filesystem::path SharedFixtures() {
     return std::filesystem::is_directory(p, ec) ? p : std::filesystem::path();
 }
 
-std::filesystem::path OwnFixtures() { return std::filesystem::path(VELMORA_SOURCE_DIR) / "tests" / "fixtures"; }
+std::filesystem::path OwnFixtures() {
+    return std::filesystem::path(VELMORA_SOURCE_DIR) / "tests" / "fixtures";
+}
 
 std::filesystem::path BinFolder() { return VELMORA_BIN_DIR; }
 

@@ -14,9 +14,9 @@ namespace velmora::test {
 // ../shared/fixtures beside the project, or empty when it is absent.
 std::filesystem::path SharedFixtures();
 // A third-party fixture file; skips the calling test when the folder or the file is missing.
-#define VELMORA_SHARED_FIXTURE(var, relative)                                                   \
-    const std::filesystem::path var = ::velmora::test::SharedFixtures() / (relative);          \
-    if (::velmora::test::SharedFixtures().empty() || !std::filesystem::exists(var))             \
+#define VELMORA_SHARED_FIXTURE(var, relative)                                                      \
+    const std::filesystem::path var = ::velmora::test::SharedFixtures() / (relative);              \
+    if (::velmora::test::SharedFixtures().empty() || !std::filesystem::exists(var))                \
     GTEST_SKIP() << "shared fixture not available: " << (relative)
 
 // For a test of POSIX behaviour Windows does not have (symbolic links without privileges,

@@ -41,7 +41,8 @@ QString WriteCheckModel(const QString& path) {
 
 QTreeWidgetItem* Row(QTreeWidget* list, const QString& text) {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(1).contains(text)) return list->topLevelItem(i);
+        if (list->topLevelItem(i)->text(1).contains(text))
+            return list->topLevelItem(i);
     return nullptr;
 }
 

@@ -28,7 +28,8 @@ class EditingPartTwoTest : public QObject {
 
 private slots:
     void playStopExtrudeUndoAndDeleteFrames() {
-        if (!QFile::exists(Faerie())) QSKIP("shared fixture md2/faerie.md2 not available");
+        if (!QFile::exists(Faerie()))
+            QSKIP("shared fixture md2/faerie.md2 not available");
         Harness h;
         TMainForm& w = h.Show(Faerie());
         Application& app = *h.app;

@@ -221,8 +221,7 @@ private slots:
         SendMouse(w, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
         QCOMPARE(app.editor.toolState, ToolState::MoveDrag);
         for (int step = 1; step <= 4; ++step)
-            SendMouse(w, QEvent::MouseMove, grab + shift * step / 4, Qt::NoButton,
-                      Qt::LeftButton);
+            SendMouse(w, QEvent::MouseMove, grab + shift * step / 4, Qt::NoButton, Qt::LeftButton);
         // The read-outs show the distance moved so far, in model units.
         const std::vector<Vector3> during = Positions(m);
         int firstSelected = 0;
@@ -268,9 +267,9 @@ private slots:
             const auto [changed, outside] =
                 Differences(w, selected, movedPixels, ViewPane(p), b, 3);
             QVERIFY2(changed > 0, qPrintable(QString("pane %1: %2 pixels").arg(p).arg(changed)));
-            QVERIFY2(outside == 0, qPrintable(QString("pane %1: %2 pixels away from the model")
-                                                  .arg(p)
-                                                  .arg(outside)));
+            QVERIFY2(
+                outside == 0,
+                qPrintable(QString("pane %1: %2 pixels away from the model").arg(p).arg(outside)));
         }
 
         // "&Undo" puts the vertices and every pane back.

@@ -1,19 +1,19 @@
 // The main window under the offscreen platform: start-up, layout, tools, keys, pointer, close.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QAbstractButton>
 #include <QComboBox>
-#include <QSpinBox>
 #include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDir>
-#include <QFile>
 #include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -42,8 +42,9 @@ private slots:
         QCOMPARE(w.ExitCode(), 1);
         const auto messages = h.platform.Messages();
         QCOMPARE(int(messages.size()), 1);
-        const std::string expected =
-            "Could not load \"" + (h.platform.programFolder / "QUAKE2.PAL").string() + "\" - Exiting";
+        const std::string expected = "Could not load \"" +
+                                     (h.platform.programFolder / "QUAKE2.PAL").string() +
+                                     "\" - Exiting";
         QCOMPARE(QString::fromStdString(messages[0]), QString::fromStdString(expected));
     }
 
@@ -236,8 +237,7 @@ private slots:
         const float c1 = h.app->view.centreY;
         QVERIFY(qAbs((c1 - c0) - float(start.x() - edge.x()) / z) < 1e-3f);
         // One more pixel from the new place moves by one pixel's worth, not by a screen.
-        send(QEvent::MouseMove, QPoint(screen.left() + 3, start.y()), Qt::NoButton,
-             Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(screen.left() + 3, start.y()), Qt::NoButton, Qt::LeftButton);
         QVERIFY(qAbs((h.app->view.centreY - c1) + 1.0f / z) < 1e-3f);
         send(QEvent::MouseButtonRelease, QPoint(screen.left() + 3, start.y()), Qt::LeftButton,
              Qt::NoButton);
@@ -509,7 +509,8 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(w.size(), QSize(450, 435));
         const QString shots = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-        for (SidePage page : {SidePage::Modify, SidePage::View, SidePage::Bones, SidePage::Create}) {
+        for (SidePage page :
+             {SidePage::Modify, SidePage::View, SidePage::Bones, SidePage::Create}) {
             w.SetPage(page);
             QCoreApplication::processEvents();
             auto* scroll = qobject_cast<QScrollArea*>(w.Pages()->currentWidget());
@@ -525,8 +526,11 @@ private slots:
                 const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
                 const QString name = b ? b->text() : c->metaObject()->className();
                 QVERIFY2(r.left() >= visible.left() && r.right() <= visible.right(),
-                         qPrintable(QString("%1 at %2..%3 of %4").arg(name).arg(r.left())
-                                        .arg(r.right()).arg(visible.right())));
+                         qPrintable(QString("%1 at %2..%3 of %4")
+                                        .arg(name)
+                                        .arg(r.left())
+                                        .arg(r.right())
+                                        .arg(visible.right())));
                 if (b)
                     QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()),
                              qPrintable(name + " is cut"));
@@ -701,8 +705,7 @@ private slots:
     // A real Quake 2 model opened through "&Open..." shows in all four panes in every mode.
     // With VELMORA_SCREENSHOT_DIR set, each mode's window is saved there as a PNG.
     void openedMd2ShowsInEveryPaneInEveryRenderMode() {
-        const QString faerie =
-            QString(VELMORA_SOURCE_DIR) + "/../shared/fixtures/md2/faerie.md2";
+        const QString faerie = QString(VELMORA_SOURCE_DIR) + "/../shared/fixtures/md2/faerie.md2";
         if (!QFile::exists(faerie))
             QSKIP("shared fixture md2/faerie.md2 not available");
         Harness h;
@@ -734,7 +737,14 @@ private slots:
                         drawn += s.GetPixel(x, y) != background ? 1 : 0;
                 // Without skins the textured mode draws no faces in the camera pane.
                 const bool textured = i >= 3 && p == int(ViewPane::CameraView);
-                QVERIFY2(textured || drawn > 50, qPrintable(QString("%1 pane %2: %3 pixels, %4x%5 zoom %6").arg(modes[i]).arg(p).arg(drawn).arg(s.width).arg(s.height).arg(double(h.app->view.zoom))));
+                QVERIFY2(textured || drawn > 50,
+                         qPrintable(QString("%1 pane %2: %3 pixels, %4x%5 zoom %6")
+                                        .arg(modes[i])
+                                        .arg(p)
+                                        .arg(drawn)
+                                        .arg(s.width)
+                                        .arg(s.height)
+                                        .arg(double(h.app->view.zoom))));
             }
         }
     }

@@ -52,9 +52,7 @@ int BackgroundPixel(TMainForm& w) {
     return w.Surface(ViewPane::XYView).GetPixel(2, 2);
 }
 
-QString Shots() {
-    return qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-}
+QString Shots() { return qEnvironmentVariable("VELMORA_SCREENSHOT_DIR"); }
 
 } // namespace
 
@@ -322,7 +320,8 @@ private slots:
     }
     void gamePalettesBecomeTheProgramsPalette() {
         QFETCH(QString, file);
-        if (!QFile::exists(file)) QSKIP("shared fixture not available");
+        if (!QFile::exists(file))
+            QSKIP("shared fixture not available");
         Harness h;
         TMainForm& w = h.Show();
         const QByteArray bytes = ReadFile(file);
@@ -331,7 +330,8 @@ private slots:
         TSettingsForm& s = *w.SettingsForm();
         s.show();
         s.Pages()->setCurrentIndex(0);
-        if (!Shots().isEmpty()) s.grab().save(QDir(Shots()).filePath("settings-options.png"));
+        if (!Shots().isEmpty())
+            s.grab().save(QDir(Shots()).filePath("settings-options.png"));
         s.Button("Load Now")->click();              // the first is the preferences'
         QVERIFY(h.platform.Messages().size() == 1); // the preferences file does not exist yet
         h.platform.events.clear();
@@ -377,10 +377,12 @@ private slots:
         QCOMPARE(tabs,
                  QStringList({"Options", "Directories", "Colours", "Keyboard", "LightSheet"}));
         QCOMPARE(s.Picker()->count(), 256);
-        if (Shots().isEmpty()) return;
+        if (Shots().isEmpty())
+            return;
         for (int i = 0; i < s.Pages()->count(); ++i) {
             s.Pages()->setCurrentIndex(i);
-            if (i == 2) s.ClickSwatch(9);
+            if (i == 2)
+                s.ClickSwatch(9);
             QCoreApplication::processEvents();
             s.grab().save(QDir(Shots()).filePath(QString("settings-%1.png").arg(i)));
             if (auto* scroll = qobject_cast<QScrollArea*>(s.Pages()->currentWidget());

@@ -22,7 +22,8 @@ QString Fixture(const char* relative) {
 // Saves the window as PNG into $VELMORA_SCREENSHOTS when it is set.
 void Shot(QWidget& w, const char* name) {
     const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS");
-    if (!dir.isEmpty()) w.grab().save(dir + "/" + name + ".png");
+    if (!dir.isEmpty())
+        w.grab().save(dir + "/" + name + ".png");
 }
 
 // A pointer drag over the view (not from (0, 0): QTest reads that as the widget's centre), as the

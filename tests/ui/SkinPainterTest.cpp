@@ -31,7 +31,8 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 
 void Shot(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(name));
+    if (!dir.isEmpty())
+        w->grab().save(QDir(dir).filePath(name));
 }
 
 // The row of view points over the model along the view's middle.
@@ -39,7 +40,8 @@ QList<QPoint> ModelRow(TSkinPainterForm& p) {
     QList<QPoint> points;
     const int y = p.Painter().ViewHeight() / 2;
     for (int x = 0; x < p.Painter().ViewWidth(); ++x)
-        if (p.Painter().TexelAt(x, y) >= 0) points.push_back({x, y});
+        if (p.Painter().TexelAt(x, y) >= 0)
+            points.push_back({x, y});
     return points;
 }
 
@@ -62,11 +64,13 @@ class SkinPainterTest : public QObject {
         w.Action("&File/&Open...")->trigger();
         w.Action("&Options/&3D View/&Texture Mapped")->trigger();
         QAction* item = w.Action("&View/Skin &Painter...");
-        if (!item || !item->isEnabled()) return nullptr;
+        if (!item || !item->isEnabled())
+            return nullptr;
         item->trigger();
         TSkinPainterForm* p = w.SkinPainterForm();
         p->resize(720, 560);
-        if (!QTest::qWaitForWindowExposed(p)) return nullptr;
+        if (!QTest::qWaitForWindowExposed(p))
+            return nullptr;
         QCoreApplication::processEvents();
         p->RepaintView();
         return p;
@@ -74,7 +78,8 @@ class SkinPainterTest : public QObject {
 
 private slots:
     void aStrokeShowsOnTheModelTheSkinAndTheCameraPaneAndIsUndone() {
-        if (!QFile::exists(Armor)) QSKIP("shared fixture mdl/armor.mdl not available");
+        if (!QFile::exists(Armor))
+            QSKIP("shared fixture mdl/armor.mdl not available");
         Harness h;
         TSkinPainterForm* p = Open(h);
         QVERIFY(p);
@@ -138,7 +143,8 @@ private slots:
     }
 
     void replaceColorRangeRecoloursTheRangeInOneRecord() {
-        if (!QFile::exists(Armor)) QSKIP("shared fixture mdl/armor.mdl not available");
+        if (!QFile::exists(Armor))
+            QSKIP("shared fixture mdl/armor.mdl not available");
         Harness h;
         TSkinPainterForm* p = Open(h);
         QVERIFY(p);
@@ -183,7 +189,8 @@ private slots:
     // A model without skins: an empty view, and neither a stroke nor a replacement records.
     void aModelWithoutSkinsShowsNothingAndPaintsNothing() {
         const QString faerie = QString(VELMORA_SOURCE_DIR) + "/../shared/fixtures/md2/faerie.md2";
-        if (!QFile::exists(faerie)) QSKIP("shared fixture md2/faerie.md2 not available");
+        if (!QFile::exists(faerie))
+            QSKIP("shared fixture md2/faerie.md2 not available");
         Harness h;
         TMainForm& w = h.Show();
         h.platform.openAnswers.push_back({faerie.toStdString()});

@@ -46,14 +46,14 @@ void UseTemporaryConfig();
 
 } // namespace velmora::uitest
 
-#define VELMORA_UI_TEST_MAIN(TestClass)                                                          \
-    int main(int argc, char** argv) {                                                            \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                      \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                             \
-        ::velmora::uitest::UseTemporaryConfig();                                                 \
-        QApplication app(argc, argv);                                                            \
-        QApplication::setOrganizationName("Velmora");                                            \
-        QApplication::setApplicationName("Velmora");                                             \
-        TestClass test;                                                                          \
-        return QTest::qExec(&test, argc, argv);                                                  \
+#define VELMORA_UI_TEST_MAIN(TestClass)                                                            \
+    int main(int argc, char** argv) {                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        ::velmora::uitest::UseTemporaryConfig();                                                   \
+        QApplication app(argc, argv);                                                              \
+        QApplication::setOrganizationName("Velmora");                                              \
+        QApplication::setApplicationName("Velmora");                                               \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

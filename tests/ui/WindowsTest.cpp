@@ -2,9 +2,9 @@
 // properties, the camera animation dialog, the cursors.
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -14,15 +14,15 @@
 #include "UiTestSupport.h"
 #include "ui/AboutBox.h"
 #include "ui/ChooseFrameForm.h"
-#include <QTableWidget>
 #include "ui/Cursors.h"
 #include "ui/HelpWindow.h"
-#include "ui/MemoForm.h"
-#include "ui/TypeInWindow.h"
 #include "ui/KeyCodes.h"
+#include "ui/MemoForm.h"
 #include "ui/ModelPropForm.h"
 #include "ui/QtPlatform.h"
 #include "ui/SaveCameraForm.h"
+#include "ui/TypeInWindow.h"
+#include <QTableWidget>
 
 using namespace velmora;
 using namespace velmora::uitest;
@@ -39,7 +39,8 @@ private slots:
                                    "*.aqm *.MDL *.mdl)";
         QTest::newRow("two entries") << "Bitmaps|*.BMP|All files|*"
                                      << "Bitmaps (*.BMP *.bmp);;All files (*)";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("pattern as description")
             << "Meshes (*.ASC)|*.ASC|All Files (*.*)|All Files (*.*)"
             << "Meshes (*.ASC) (*.ASC *.asc);;All Files (*.*) (*.*)";
@@ -74,9 +75,11 @@ private slots:
         QtPlatform p;
         QVERIFY(!p.ReadString("NoSuchValue").has_value());
         p.WriteString("PalFile", "OTHER.PAL");
-        QCOMPARE(QString::fromStdString(p.ReadString("palfile").value_or("")), QString("OTHER.PAL"));
+        QCOMPARE(QString::fromStdString(p.ReadString("palfile").value_or("")),
+                 QString("OTHER.PAL"));
         p.WriteString("PALFILE", "THIRD.PAL");
-        QCOMPARE(QString::fromStdString(p.ReadString("PalFile").value_or("")), QString("THIRD.PAL"));
+        QCOMPARE(QString::fromStdString(p.ReadString("PalFile").value_or("")),
+                 QString("THIRD.PAL"));
         const QString config = QString::fromStdString(p.ConfigFolder().string());
         QVERIFY2(config.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")), qPrintable(config));
         QVERIFY(QDir(config).exists());
@@ -117,9 +120,10 @@ private slots:
         QCOMPARE(TAboutBox::VersionText(), QString("v0.91"));
         QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
         // Every line fits, whatever the fonts measure.
-        const QFontMetrics small(QFont("Sans Serif", 10)), title(QFont("Sans Serif", 28, QFont::Bold));
-        for (const QString& line : {QString("MDL and MD2 models, made for modders"),
-                                    TAboutBox::VersionText()})
+        const QFontMetrics small(QFont("Sans Serif", 10)),
+            title(QFont("Sans Serif", 28, QFont::Bold));
+        for (const QString& line :
+             {QString("MDL and MD2 models, made for modders"), TAboutBox::VersionText()})
             QVERIFY2(152 + small.horizontalAdvance(line) <= about.width(), qPrintable(line));
         QVERIFY(150 + title.horizontalAdvance("Velmora") <= about.width());
         QVERIFY(50 + title.height() + 3 * small.height() <= about.height());
@@ -175,7 +179,8 @@ private slots:
         form->HeightEdit()->setValue(30);
         form->OkButClick();
         for (int i = 1; i <= 4; ++i)
-            QVERIFY2(QFile::exists(h.programDir.filePath(QString("run%1.bmp").arg(i, 4, 10, QChar('0')))),
+            QVERIFY2(QFile::exists(
+                         h.programDir.filePath(QString("run%1.bmp").arg(i, 4, 10, QChar('0')))),
                      qPrintable(QString::number(i)));
         QVERIFY(!QFile::exists(h.programDir.filePath("run0005.bmp")));
     }
@@ -187,11 +192,11 @@ private slots:
         QTest::addColumn<int>("back");
         QTest::newRow("letter") << int(Qt::Key_V) << 0 << 0x56 << int(Qt::Key_V);
         QTest::newRow("digit") << int(Qt::Key_7) << 0 << 0x37 << int(Qt::Key_7);
-        QTest::newRow("shifted digit") << int(Qt::Key_At) << int(Qt::ShiftModifier) << 0x32
-                                       << int(Qt::Key_2);
+        QTest::newRow("shifted digit")
+            << int(Qt::Key_At) << int(Qt::ShiftModifier) << 0x32 << int(Qt::Key_2);
         QTest::newRow("F9") << int(Qt::Key_F9) << 0 << 0x78 << int(Qt::Key_F9);
-        QTest::newRow("keypad plus") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 0x6B
-                                     << int(Qt::Key_Plus);
+        QTest::newRow("keypad plus")
+            << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 0x6B << int(Qt::Key_Plus);
         QTest::newRow("plus") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << 0xBB
                               << int(Qt::Key_Equal);
         QTest::newRow("keypad 3") << int(Qt::Key_3) << int(Qt::KeypadModifier) << 0x63
@@ -266,7 +271,11 @@ private slots:
             const QPoint c = window->frameGeometry().center();
             QVERIFY2((c - centre).manhattanLength() <= 4,
                      qPrintable(QString("%1 at %2,%3; main window centre %4,%5")
-                                    .arg(item).arg(c.x()).arg(c.y()).arg(centre.x()).arg(centre.y())));
+                                    .arg(item)
+                                    .arg(c.x())
+                                    .arg(c.y())
+                                    .arg(centre.x())
+                                    .arg(centre.y())));
             window->hide();
         }
         QWidget* props = w.ModelPropForm();

@@ -67,14 +67,14 @@ TEST_P(UndoPruning, KeepsTheNewestRecords) {
     EXPECT_EQ(list.TotalSize(), int64_t(c.recordSize) * int64_t(c.kept.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, UndoPruning,
-    ::testing::Values(PruneCase{3, -1, -1, 20, 5, {"r4", "r3", "r2"}},
-                      PruneCase{0, -1, -1, 20, 1, {"r0"}}, PruneCase{0, -1, -1, 20, 4, {"r3"}},
-                      PruneCase{-1, 2, 1000, 600, 3, {"r2", "r1"}},
-                      // A single record larger than the limit is still kept.
-                      PruneCase{-1, -1, 10, 600, 2, {"r1"}},
-                      PruneCase{-1, -1, -1, 20, 4, {"r3", "r2", "r1", "r0"}}));
+INSTANTIATE_TEST_SUITE_P(Limits, UndoPruning,
+                         ::testing::Values(PruneCase{3, -1, -1, 20, 5, {"r4", "r3", "r2"}},
+                                           PruneCase{0, -1, -1, 20, 1, {"r0"}},
+                                           PruneCase{0, -1, -1, 20, 4, {"r3"}},
+                                           PruneCase{-1, 2, 1000, 600, 3, {"r2", "r1"}},
+                                           // A single record larger than the limit is still kept.
+                                           PruneCase{-1, -1, 10, 600, 2, {"r1"}},
+                                           PruneCase{-1, -1, -1, 20, 4, {"r3", "r2", "r1", "r0"}}));
 
 struct LinkedLists : ::testing::Test {
     UndoList undo, redo;
