@@ -15,11 +15,6 @@ namespace velmora {
 
 namespace {
 
-// The focal length never drops below this, so the distance scaling by new / old stays finite.
-constexpr float MinFocalLength = 10.0f;
-// Dollying stops here: nearer, every point of the model would fall behind the eye.
-constexpr float MinCameraDistance = 1.0f;
-
 bool IsSelectState(ToolState s) {
     return s == ToolState::ClickSelect || s == ToolState::ClickDeselect ||
            s == ToolState::BoxSelect || s == ToolState::BoxDeselect;
@@ -258,18 +253,7 @@ void PointerRouter::PanStep(const PointerEvent& ev, int dx, int dy, RouterResult
         v.centreZ = float(v.centreZ + dx * rz + dy * uz);
         RepaintAll();
     } else {
-        if (left && right) {
-            const float oldF = v.focalLength;
-            const float newF = std::max(float(oldF + 0.1 * dy), MinFocalLength);
-            if (oldF > 0)
-                v.distance = float(v.distance * (double(newF) / oldF));
-            v.focalLength = newF;
-        } else if (left) {
-            v.yaw = float(v.yaw + 0.01 * dx);
-            v.pitch = float(v.pitch - 0.01 * dy);
-        } else if (right) {
-            v.distance = std::max(float(v.distance - 0.5 * dy), MinCameraDistance);
-        }
+        OrbitCamera(v, dx, dy, left, right);
         RequestCameraOnly(v);
         app_.notifier.Post(Notification::RepaintPanes);
     }

@@ -15,8 +15,6 @@ namespace velmora {
 namespace {
 
 constexpr int BorderColour = 0;
-constexpr float MinFocalLength = 10.0f;
-constexpr float MinCameraDistance = 1.0f;
 
 CameraParams CameraOf(const ViewState& v) {
     return {v.centreX, v.centreY, v.centreZ, v.yaw, v.pitch, v.focalLength, v.distance};
@@ -67,21 +65,6 @@ PainterRect Join(const PainterRect& a, const PainterRect& b) {
 }
 
 } // namespace
-
-void OrbitCamera(ViewState& v, int dx, int dy, bool left, bool right) {
-    if (left && right) {
-        const float oldF = v.focalLength;
-        const float newF = std::max(float(oldF + 0.1 * dy), MinFocalLength);
-        if (oldF > 0)
-            v.distance = float(v.distance * (double(newF) / oldF));
-        v.focalLength = newF;
-    } else if (left) {
-        v.yaw = float(v.yaw + 0.01 * dx);
-        v.pitch = float(v.pitch - 0.01 * dy);
-    } else if (right) {
-        v.distance = std::max(float(v.distance - 0.5 * dy), MinCameraDistance);
-    }
-}
 
 SkinPainter::SkinPainter(UndoList& undo, UndoList& redo) : undo_(undo), redo_(redo) {
     Resize(16, 16);

@@ -179,8 +179,4 @@ private:
     int lastX_ = 0, lastY_ = 0;
 };
 
-// The shared camera's orbit, as the camera pane does it: both buttons change the focal length
-// and the distance together, left alone yaw and pitch, right alone the distance.
-void OrbitCamera(ViewState& view, int dx, int dy, bool left, bool right);
-
 } // namespace velmora

@@ -1,5 +1,7 @@
 #include "render/ViewState.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 
@@ -49,6 +51,21 @@ void RequestPane(ViewState& view, ViewPane pane) {
 }
 
 void RequestCameraOnly(ViewState& view) { RequestPane(view, ViewPane::CameraView); }
+
+void OrbitCamera(ViewState& v, int dx, int dy, bool left, bool right) {
+    if (left && right) {
+        const float oldF = v.focalLength;
+        const float newF = std::max(float(oldF + 0.1 * dy), MinFocalLength);
+        if (oldF > 0)
+            v.distance = float(v.distance * (double(newF) / oldF));
+        v.focalLength = newF;
+    } else if (left) {
+        v.yaw = float(v.yaw + 0.01 * dx);
+        v.pitch = float(v.pitch - 0.01 * dy);
+    } else if (right) {
+        v.distance = std::max(float(v.distance - 0.5 * dy), MinCameraDistance);
+    }
+}
 
 void ResetRedraw(ViewState& view) {
     view.redraw = {true, true, true, true};

@@ -89,6 +89,14 @@ std::string GridSizeText(float size);
 void RequestAllPanes(ViewState& view);
 void RequestCameraOnly(ViewState& view);
 void RequestPane(ViewState& view, ViewPane pane);
+// The focal length never drops below this, so the distance scaling by new / old stays finite.
+inline constexpr float MinFocalLength = 10.0f;
+// Dollying stops here: nearer, every point of the model would fall behind the eye.
+inline constexpr float MinCameraDistance = 1.0f;
+// The camera's orbit by a pointer drag of dx, dy pixels, shared by the camera pane and the skin
+// painter: both buttons change the focal length and the distance together, left alone yaw and
+// pitch, right alone the distance.
+void OrbitCamera(ViewState& view, int dx, int dy, bool left, bool right);
 // Run by the paint once it has taken the requests: the next paint renders every pane unless
 // a request narrows it.
 void ResetRedraw(ViewState& view);
