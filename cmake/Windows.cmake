@@ -3,7 +3,7 @@
 # (package googletest). Only the headers are taken, never the machine's /usr/include as a whole.
 
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
-foreach(lib CLI nlohmann tiny_gltf.h)
+foreach(lib CLI nlohmann tiny_gltf.h stb)
   if(EXISTS /usr/include/${lib} AND NOT EXISTS ${host_headers}/${lib})
     file(MAKE_DIRECTORY ${host_headers})
     file(CREATE_LINK /usr/include/${lib} ${host_headers}/${lib} SYMBOLIC)
@@ -13,8 +13,11 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
 target_include_directories(CLI11::CLI11 INTERFACE ${host_headers})
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${host_headers})
-add_library(TinyGLTF::TinyGLTF INTERFACE IMPORTED GLOBAL)
-target_include_directories(TinyGLTF::TinyGLTF INTERFACE ${host_headers})
+# The glTF loader is a compiled library on Linux; for the target its implementation is built from
+# the header, with the stb image decoder it includes (package libstb-dev).
+add_library(velmora_tinygltf STATIC ${CMAKE_CURRENT_LIST_DIR}/windows/TinyGltfImplementation.cpp)
+target_include_directories(velmora_tinygltf SYSTEM PUBLIC ${host_headers} ${host_headers}/stb)
+add_library(TinyGLTF::TinyGLTF ALIAS velmora_tinygltf)
 
 set(VELMORA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")
 if(VELMORA_TESTS AND EXISTS ${VELMORA_GTEST_SOURCE}/CMakeLists.txt)

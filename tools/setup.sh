@@ -10,7 +10,7 @@ VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libcli
 VELMORA_TEST_PACKAGES=(xvfb xauth assimp-utils openscenegraph lib3ds-dev python3-pil imagemagick
                        clang-format-14 desktop-file-utils libxml2-utils shared-mime-info dpkg-dev)
 # tools/windows_check.sh: the MinGW-w64 cross compiler, Wine, and GoogleTest's sources.
-VELMORA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
+VELMORA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest libstb-dev)
 # tools/make_deb.sh: the package's own checks.
 VELMORA_PACKAGE_PACKAGES=(dpkg-dev lintian)
 
