@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "formats/KeptQuake.h"
@@ -300,15 +301,24 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
             out.bounds = k.frames[std::size_t(f)].bounds;
         else
             out.bounds = {lo[0], lo[1], lo[2], 0, hi[0], hi[1], hi[2], 0};
-        quake::ByteWriter fw;
-        fw.Bytes(m.frames[std::size_t(f)].name, 16);
+        // The name, then four bytes a vertex: written in place, the size known beforehand.
+        out.bytes.resize(16 + 4 * map.verts.size());
+        uint8_t* o = out.bytes.data();
+        std::memcpy(o, m.frames[std::size_t(f)].name, 16);
+        o += 16;
         for (const auto& v : map.verts) {
             const auto src = std::size_t(v.source);
-            fw.Bytes(&packed[src * 3], 3);
-            fw.U8(normals[src]);
+            o[0] = packed[src * 3];
+            o[1] = packed[src * 3 + 1];
+            o[2] = packed[src * 3 + 2];
+            o[3] = normals[src];
+            o += 4;
         }
-        out.bytes = std::move(fw.bytes);
     }
+    std::size_t frameBytes = 0;
+    for (const EncodedFrame& f : frames)
+        frameBytes += 8 + f.bytes.size() + 8;
+    w.bytes.reserve(w.bytes.size() + frameBytes);
     auto putFrame = [&](const EncodedFrame& f) {
         w.Bytes(f.bounds.data(), 8);
         w.Bytes(f.bytes.data(), f.bytes.size());
