@@ -15,7 +15,7 @@ namespace velmora::bench {
 // A torus of rings x sides quads (2 triangles each), its skin wrapped once around each way with
 // a seam of separate skin vertices where the wrap closes, as real models are mapped. The
 // triangles come in a shuffled order, so strips cannot simply follow the index order.
-std::unique_ptr<TCompleteModel> Torus(int rings, int sides, int frames) {
+inline std::unique_ptr<TCompleteModel> Torus(int rings, int sides, int frames) {
     auto m = std::make_unique<TCompleteModel>();
     m->ident = IdentIDP2;
     m->version = 8;

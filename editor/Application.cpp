@@ -33,6 +33,14 @@ void Application::ClearAllUndo() {
         list->ClearAll();
 }
 
+void Application::SkinMeshCountsChanged(int trisBefore, int skinVertsBefore) {
+    if (Model().num_tris == trisBefore && Model().num_st == skinVertsBefore)
+        return;
+    skinUndo.ClearAll();
+    skinRedo.ClearAll();
+    notifier.Post(Notification::ReloadSkin);
+}
+
 void Application::UpdateNormals() { document.UpdateNormals(); }
 
 void Application::ShowCurrentFrame() {

@@ -47,6 +47,9 @@ public:
     int CurrentFrame() const { return document.currentFrame; }
     // Empties all six lists: a record made for one model must never reach another.
     void ClearAllUndo();
+    // After a 3D change: the skin editor's records index triangles and skin vertices, so its
+    // lists are emptied (and the skin reloaded) when either count moved.
+    void SkinMeshCountsChanged(int trisBefore, int skinVertsBefore);
     void SetModified() { document.modified = true; }
     // Face normals of the document and, when shown, the reference model.
     void UpdateNormals();

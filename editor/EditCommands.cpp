@@ -27,11 +27,7 @@ int StepBack(Application& app, UndoList& list) {
                                app.editor.toolState == ToolState::BuildFaceThird))
         app.editor.toolState = ToolState::BuildFaceStart;
     if (&list == &app.mainUndo || &list == &app.mainRedo)
-        if (m.num_tris != tris || m.num_st != st) {
-            app.skinUndo.ClearAll();
-            app.skinRedo.ClearAll();
-            app.notifier.Post(Notification::ReloadSkin);
-        }
+        app.SkinMeshCountsChanged(tris, st);
     // A snapshot step may have taken frames away.
     app.ShowCurrentFrame();
     app.UpdateNormals();

@@ -32,10 +32,7 @@ void Leave(Application& app) {
 }
 
 std::unique_ptr<CompleteUndoNode> Snapshot(Application& app, const char* name) {
-    Leave(app);
-    auto record = std::make_unique<CompleteUndoNode>();
-    record->Init(name, &app.Model());
-    return record;
+    return MeshSnapshot(app, name);
 }
 
 // After a change of the frames: the record, modified, the animation list and the ranges.
@@ -191,15 +188,7 @@ int PasteClick(Application& app, PasteKind kind, int blend) {
     PasteClipboard(m, clip, app.clipboardMode, kind, std::clamp(blend, 0, 100) / 100.0,
                    app.CurrentFrame());
     app.UpdateNormals();
-    app.mainUndo.Add(std::move(record));
-    app.SetModified();
-    if (m.num_tris != tris || m.num_st != st) {
-        app.skinUndo.ClearAll();
-        app.skinRedo.ClearAll();
-        app.notifier.Post(Notification::ReloadSkin);
-    }
-    app.notifier.Post(Notification::SelectionChanged);
-    app.notifier.Post(Notification::RepaintViews);
+    FinishMeshChange(app, std::move(record), tris, st);
     return 1;
 }
 

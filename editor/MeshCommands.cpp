@@ -19,8 +19,20 @@ void ForgetFaceCorners(EditorState& e) {
         e.toolState = ToolState::BuildFaceStart;
 }
 
-// Stops playback and stores the working positions, so the snapshot holds every edit.
 std::unique_ptr<CompleteUndoNode> Snapshot(Application& app, const char* name) {
+    return MeshSnapshot(app, name);
+}
+
+void Finish(Application& app, std::unique_ptr<BaseUndoNode> record, int trisBefore, int stBefore) {
+    FinishMeshChange(app, std::move(record), trisBefore, stBefore);
+}
+
+// The truncated pick distance of one axis.
+double Truncated(double a, double b) { return std::fabs(std::trunc(a - b)); }
+
+} // namespace
+
+std::unique_ptr<CompleteUndoNode> MeshSnapshot(Application& app, const char* name) {
     app.notifier.Post(Notification::StopPlayback);
     app.Model().StoreWorkingVerts(app.CurrentFrame());
     auto record = std::make_unique<CompleteUndoNode>();
@@ -28,27 +40,16 @@ std::unique_ptr<CompleteUndoNode> Snapshot(Application& app, const char* name) {
     return record;
 }
 
-// After a mesh change: the record, the modified flag, the skin editor's lists when the skin
-// mesh's counts moved (their records index triangles and skin vertices), and the refreshes.
-void Finish(Application& app, std::unique_ptr<BaseUndoNode> record, int trisBefore, int stBefore) {
-    TCompleteModel& m = app.Model();
+void FinishMeshChange(Application& app, std::unique_ptr<BaseUndoNode> record, int trisBefore,
+                      int stBefore) {
     ForgetFaceCorners(app.editor);
     if (record)
         app.mainUndo.Add(std::move(record));
     app.SetModified();
-    if (m.num_tris != trisBefore || m.num_st != stBefore) {
-        app.skinUndo.ClearAll();
-        app.skinRedo.ClearAll();
-        app.notifier.Post(Notification::ReloadSkin);
-    }
+    app.SkinMeshCountsChanged(trisBefore, stBefore);
     app.notifier.Post(Notification::SelectionChanged);
     app.notifier.Post(Notification::RepaintViews);
 }
-
-// The truncated pick distance of one axis.
-double Truncated(double a, double b) { return std::fabs(std::trunc(a - b)); }
-
-} // namespace
 
 bool RefuseOverLimit(Application& app, const ModelGrowth& add) {
     if (auto message = ModelLimitMessage(app.Model(), add)) {

@@ -3,6 +3,7 @@
 // playback, checks the model's limits, records its undo step, changes the mesh through
 // MeshOps.h, marks the document modified and posts what the windows must refresh.
 
+#include <memory>
 #include <optional>
 
 #include "editor/EditorState.h"
@@ -30,6 +31,16 @@ int WeldSelectedClick(Application& app);
 int MirrorClick(Application& app);
 int DeleteSelectedClick(Application& app);
 int AlignClick(Application& app);
+
+// Stops playback and stores the working positions, then snapshots the whole model, so the
+// record holds every edit (the first step of every mesh and frame command that records one).
+class BaseUndoNode;
+class CompleteUndoNode;
+std::unique_ptr<CompleteUndoNode> MeshSnapshot(Application& app, const char* name);
+// The last step: the record, the modified flag, the skin lists when the skin mesh's counts
+// moved, and the refreshes.
+void FinishMeshChange(Application& app, std::unique_ptr<BaseUndoNode> record, int trisBefore,
+                      int stBefore);
 
 // Shows the limit message and returns true when adding `add` would pass a limit.
 struct ModelGrowth;

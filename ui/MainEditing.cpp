@@ -60,8 +60,8 @@ void TMainForm::CreateToolClick(ToolButton button) {
 }
 
 void TMainForm::ExtrudeButtonClick() {
+    // The command marks the document modified itself, whatever the dialog gives.
     app_.notifier.Post(Notification::StopPlayback);
-    app_.SetModified();
     ExtrudeClick(app_, TExtrudeDistForm::Ask(this));
 }
 
