@@ -30,12 +30,16 @@ WorkerPool::WorkerPool(int threads) {
     const int total = threads > 0 ? threads : AvailableCores();
     workers_.reserve(std::size_t(total - 1));
     for (int i = 1; i < total; ++i)
-        workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
+        workers_.emplace_back([this] { Work(); });
 }
 
 WorkerPool::~WorkerPool() {
-    for (auto& w : workers_)
-        w.request_stop();
+    // A plain flag under the pool's own mutex rather than the threads' stop tokens: waiting on
+    // a stop token hangs now and then with MinGW's threads.
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     wake_.notify_all();
     workers_.clear(); // joins
 }
@@ -53,11 +57,12 @@ void WorkerPool::Drain() {
     }
 }
 
-void WorkerPool::Work(std::stop_token stop) {
+void WorkerPool::Work() {
     uint64_t seen = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
-        if (!wake_.wait(lock, stop, [&] { return generation_ != seen; }))
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        if (stopping_)
             return;
         seen = generation_;
         // A worker that wakes after the batch's tasks are all taken stays out of it, so the

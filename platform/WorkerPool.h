@@ -35,14 +35,15 @@ public:
     static int AvailableCores();
 
 private:
-    void Work(std::stop_token stop);
+    void Work();
     void Drain();
 
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
     std::condition_variable finished_;
     std::mutex runMutex_; // one batch at a time
     uint64_t generation_ = 0;
+    bool stopping_ = false; // set once, by the destructor
     const std::function<void(int)>* task_ = nullptr;
     int count_ = 0;
     std::atomic<int> next_{0};

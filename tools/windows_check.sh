@@ -46,12 +46,9 @@ mkdir -p "$HOME"
 
 stage "unit tests under wine64"
 failed=0
-# The worker pool's threads do not stop under MinGW's threads in Wine (a test that starts one
-# never ends): those tests are left out here until the pool is mended.
-filter=-CameraBands.*:Bands.*:WorkerPool*.*:ParallelPanes*.*
 for test in "$win"/bin/test_*.exe; do
     # Each program runs whole, once: a Wine start per test case would take minutes.
-    if ! out=$(timeout 300 "$wine" "$test" --gtest_brief=1 --gtest_filter="$filter" 2>&1); then
+    if ! out=$(timeout 300 "$wine" "$test" --gtest_brief=1 2>&1); then
         echo "$out" | grep -E '^\[  FAILED|Failure' >&2 || echo "$out" | tail -20 >&2
         failed=1
     fi
