@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-velmora_install "${VELMORA_PACKAGES[@]}" "${VELMORA_TEST_PACKAGES[@]}"
+# The Windows check's cross compiler and Wine come with the test packages (CI runs the check).
+velmora_install "${VELMORA_PACKAGES[@]}" "${VELMORA_TEST_PACKAGES[@]}" "${VELMORA_WINDOWS_PACKAGES[@]}"
 velmora_install_node_tools
 sanitize=${VELMORA_SANITIZE:-OFF}
 build_flags=(-DVELMORA_UI=ON -DVELMORA_SANITIZE="$sanitize")

@@ -116,7 +116,7 @@ void AddCheckCommand(CLI::App& app, int& result) {
     cmd->callback([options, &result] { result = RunCheck(*options); });
 }
 
-const RegisterCommand reg(&AddCheckCommand);
+const RegisterCommand registerCheck("check", &AddCheckCommand);
 
 } // namespace
 

@@ -17,10 +17,17 @@ inline constexpr int ExitUsage = 2;
 // Adds one subcommand to the app; its callback stores the exit code in `result`.
 using CommandAdder = void (*)(CLI::App& app, int& result);
 
-std::vector<CommandAdder>& CommandRegistry();
+struct RegisteredCommand {
+    const char* name; // the help lists the commands in the order of these names
+    CommandAdder add;
+};
+
+std::vector<RegisteredCommand>& CommandRegistry();
 
 struct RegisterCommand {
-    explicit RegisterCommand(CommandAdder adder) { CommandRegistry().push_back(adder); }
+    RegisterCommand(const char* name, CommandAdder adder) {
+        CommandRegistry().push_back({name, adder});
+    }
 };
 
 } // namespace velmora::cli

@@ -220,7 +220,7 @@ void AddConvertCommand(CLI::App& app, int& result) {
     cmd->callback([options, &result] { result = RunConvert(*options); });
 }
 
-const RegisterCommand reg(&AddConvertCommand);
+const RegisterCommand registerConvert("convert", &AddConvertCommand);
 
 } // namespace
 

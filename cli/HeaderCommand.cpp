@@ -40,7 +40,7 @@ void AddHeaderCommand(CLI::App& app, int& result) {
     cmd->callback([options, &result] { result = RunHeader(*options); });
 }
 
-const RegisterCommand reg(&AddHeaderCommand);
+const RegisterCommand registerHeader("header", &AddHeaderCommand);
 
 } // namespace
 

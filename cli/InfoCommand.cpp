@@ -177,7 +177,7 @@ void AddInfoCommand(CLI::App& app, int& result) {
     cmd->callback([options, &result] { result = RunInfo(*options); });
 }
 
-const RegisterCommand reg(&AddInfoCommand);
+const RegisterCommand registerInfo("info", &AddInfoCommand);
 
 } // namespace
 

@@ -69,7 +69,7 @@ void AddKeys(CLI::App& app, int& result) {
     cmd->callback([options, &result] { result = RunKeys(*options); });
 }
 
-const RegisterCommand registered{&AddKeys};
+const RegisterCommand registerKeys("keys", &AddKeys);
 
 } // namespace
 

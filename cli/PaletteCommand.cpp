@@ -104,7 +104,7 @@ void AddPaletteCommand(CLI::App& app, int& result) {
     cmd->callback([options, &result] { result = RunPalette(*options); });
 }
 
-const RegisterCommand reg(&AddPaletteCommand);
+const RegisterCommand registerPalette("palette", &AddPaletteCommand);
 
 } // namespace
 

@@ -320,7 +320,7 @@ void AddRenderCommands(CLI::App& app, int& result) {
     anim->callback([a, &result] { result = RunRenderAnim(*a); });
 }
 
-const RegisterCommand reg(&AddRenderCommands);
+const RegisterCommand registerRender("render", &AddRenderCommands);
 
 } // namespace
 

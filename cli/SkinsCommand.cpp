@@ -85,7 +85,7 @@ void AddSkinsCommand(CLI::App& app, int& result) {
     cmd->callback([options, &result] { result = RunSkins(*options); });
 }
 
-const RegisterCommand reg(&AddSkinsCommand);
+const RegisterCommand registerSkins("skins", &AddSkinsCommand);
 
 } // namespace
 

@@ -212,7 +212,7 @@ void AddThumbnailCommand(CLI::App& app, int& result) {
     cmd->callback([t, &result] { result = RunThumbnail(*t); });
 }
 
-const RegisterCommand reg(&AddThumbnailCommand);
+const RegisterCommand registerThumbnail("thumbnail", &AddThumbnailCommand);
 
 } // namespace
 

@@ -52,6 +52,9 @@ function(velmora_test name)
   add_executable(test_${name} ${ARG_SOURCES})
   target_compile_options(test_${name} PRIVATE ${VELMORA_WARNINGS})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} velmora_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
+  # The test framework's header is the largest part of every test file: parsed once a program.
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <cstdint> <filesystem> <string>
+    <vector>)
   target_compile_definitions(test_${name} PRIVATE
     VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VELMORA_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

@@ -22,6 +22,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # The C and C++ runtimes go into each program, so nothing has to be copied beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# LLVM's linker when it is there: GNU ld takes half a minute for each statically linked test
+# program, lld a fraction of a second. Debian's compiler names its linker by full path, which
+# -fuse-ld cannot override, so a specs file replaces the link step's program; lld takes
+# collect2's arguments as they are.
+find_program(VELMORA_LLD NAMES ld.lld)
+if(VELMORA_LLD)
+  set(lld_specs ${CMAKE_BINARY_DIR}/lld-linker.specs)
+  file(WRITE ${lld_specs} "*linker:\n${VELMORA_LLD}\n\n")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -specs=${lld_specs}")
+endif()
+
 find_program(VELMORA_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(VELMORA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VELMORA_WINE})

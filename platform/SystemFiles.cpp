@@ -10,7 +10,9 @@
 #include <io.h>
 #include <sys/stat.h>
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX // the C++ library may have set it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <fcntl.h>

@@ -9,8 +9,9 @@ VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libcli
 # Extra packages for the test suite: a display server for screenshots and independent readers.
 VELMORA_TEST_PACKAGES=(xvfb xauth assimp-utils openscenegraph lib3ds-dev python3-pil imagemagick
                        clang-format-14 desktop-file-utils libxml2-utils shared-mime-info dpkg-dev)
-# tools/windows_check.sh: the MinGW-w64 cross compiler, Wine, and GoogleTest's sources.
-VELMORA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest libstb-dev)
+# tools/windows_check.sh: the MinGW-w64 cross compiler, Wine, GoogleTest's sources, and LLVM's
+# linker (GNU ld takes half a minute for each statically linked test program).
+VELMORA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest libstb-dev lld)
 # tools/make_deb.sh: the package's own checks.
 VELMORA_PACKAGE_PACKAGES=(dpkg-dev lintian)
 
@@ -54,6 +55,12 @@ velmora_install() {
         echo "  sudo apt-get update && sudo $cmd" >&2
         exit 1
     fi
+}
+
+# True when the Windows check can run: the MinGW-w64 cross compiler and wine64 are installed.
+velmora_windows_tools_present() {
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
+        { command -v wine64 >/dev/null || [[ -x /usr/lib/wine/wine64 ]]; }
 }
 
 # velmora_build [CMAKE_ARGS...]: configures and builds everything, or only the targets named in

@@ -37,7 +37,7 @@ fi
 linux_cli=$(realpath "$linux_cli")
 windows_cli=$(realpath "$win/bin/velmora-cli.exe")
 
-export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$PWD/$win/wine-prefix}
+export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(realpath -m "$win")/wine-prefix}
 # Neither program may read anything of the user's: the files come from beside the executables.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
