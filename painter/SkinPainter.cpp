@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/Model.h"
+#include "platform/WorkerPool.h"
 #include "render/CameraView.h"
 #include "render/Raster.h"
 #include "render/ViewState.h"
@@ -37,7 +38,7 @@ private:
     ViewState* view_;
 };
 
-void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour) {
+void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour, const RowBand& band) {
     const int hw = s.width >> 1, hh = s.height >> 1;
     int x[6], y[6];
     float z[6];
@@ -52,7 +53,7 @@ void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour) {
         z[k] = 1.0f / d;
     }
     for (int a = 0; a < 6; a += 2)
-        DrawLine3D(s, x[a], y[a], z[a], x[a + 1], y[a + 1], z[a + 1], colour);
+        DrawLine3D(s, x[a], y[a], z[a], x[a + 1], y[a + 1], z[a + 1], colour, band);
 }
 
 PainterRect Join(const PainterRect& a, const PainterRect& b) {
@@ -162,7 +163,22 @@ bool SkinPainter::Stale(const PainterInput& in) const {
     return !rendered_ || !(KeyOf(in, true) == key_);
 }
 
+int SkinPainter::Bands(const WorkerPool& pool) const {
+    // Bands of about 32 rows keep a band's pixels, depths and texel records in the cache
+    // while its triangles are drawn, which pays even on one thread; with more threads, about
+    // four bands each, so that the bands a model fills are shared out evenly. Each band costs
+    // a pass over the face list: none is thinner than 8 rows.
+    const int rows = std::max(surface_.rows, 1);
+    const int wanted = std::max(rows / 32, pool.Size() * 4);
+    return std::clamp(wanted, 1, std::max(rows / 8, 1));
+}
+
 bool SkinPainter::FullRender(const PainterInput& in) {
+    WorkerPool& pool = SharedWorkerPool();
+    return FullRender(in, &pool, Bands(pool));
+}
+
+bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandCount) {
     SyncPalette(in);
     rendered_ = false;
     const uint8_t* skin = SkinOf(in);
@@ -173,7 +189,6 @@ bool SkinPainter::FullRender(const PainterInput& in) {
     const int W = s.width, H = s.height, pitch = s.pitch;
     if (s.texWidth != m.skinwidth || s.texHeight != m.skinheight)
         s.SetTexture(m.skinwidth, m.skinheight);
-    s.Clear(in.backgroundColour);
     const RenderingFlag flag(in.camera);
 
     const CameraProjection cam = CameraProjection::From(CameraOf(*in.camera));
@@ -207,21 +222,13 @@ bool SkinPainter::FullRender(const PainterInput& in) {
     modelRect_ = rect;
     unionRect_ = Join(modelRect_, previousRect_);
 
-    // Depth and texel records are cleared only where this render or the last one drew.
-    if (!unionRect_.Empty()) {
-        const std::size_t span = std::size_t(unionRect_.maxX - unionRect_.minX);
-        for (int y = unionRect_.minY; y < unionRect_.maxY; ++y) {
-            const std::size_t at =
-                std::size_t(y) * std::size_t(pitch) + std::size_t(unionRect_.minX);
-            std::fill_n(s.zBuffer + at, span, 0.0f);
-            std::fill_n(texels_.data() + at, span, -1);
-        }
-    }
-
+    // The faces drawn, in order, with their corners ready for the rasterizer.
     const int nt = std::max(0, std::min(m.num_tris, static_cast<int>(m.tris.size())));
     const int numSt = static_cast<int>(
         std::min<std::size_t>(m.skinVerts.size(), std::size_t(std::max(0, m.num_st))));
     const Vector3 centre{cam.cx, cam.cy, cam.cz};
+    faces_.clear();
+    faces_.reserve(std::size_t(nt));
     for (int i = 0; i < nt; ++i) {
         const ModelTriangle& t = m.tris[std::size_t(i)];
         if (!t.visible)
@@ -234,21 +241,65 @@ bool SkinPainter::FullRender(const PainterInput& in) {
         if (!in.drawBackfaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
                                                  cam.sinPitch, centre, cam.distance) > 0))
             continue;
-        ScreenVertex sv[3];
+        Face& f = faces_.emplace_back();
         for (int k = 0; k < 3; ++k) {
-            sv[k] = screen_[std::size_t(t.vert[k])];
+            f.v[k] = screen_[std::size_t(t.vert[k])];
             const int st = t.st[k];
             if (st >= 0 && st < numSt) {
-                sv[k].s = m.skinVerts[std::size_t(st)].s;
-                sv[k].t = m.skinVerts[std::size_t(st)].t;
+                f.v[k].s = m.skinVerts[std::size_t(st)].s;
+                f.v[k].t = m.skinVerts[std::size_t(st)].t;
             }
         }
-        FillTrianglePick(s, &sv[0], &sv[1], &sv[2], skin, texels_.data());
+        f.top = std::min({f.v[0].sy, f.v[1].sy, f.v[2].sy});
+        f.bottom = std::max({f.v[0].sy, f.v[1].sy, f.v[2].sy});
     }
 
-    if (in.showOrigin)
-        DrawOrigin(s, cam, in.originColour);
-    DrawRect(s, 0, 0, W - 1, H - 1, BorderColour);
+    // Each band clears and draws its own rows: the pixels and depths whole (the origin's
+    // depths may lie anywhere), the texel records only where this render or the last one drew
+    // (they are read nowhere else).
+    const PainterRect clear = unionRect_;
+    const auto drawBand = [&](const RowBand& band) {
+        const int first = std::max(band.first, 0), end = std::min(band.end, H);
+        if (first >= end)
+            return;
+        std::fill(s.PixelAddress(0, end - 1), s.PixelAddress(0, first) + pitch,
+                  uint8_t(in.backgroundColour & 0xFF));
+        std::fill(s.zBuffer + std::ptrdiff_t(first) * pitch,
+                  s.zBuffer + std::ptrdiff_t(end) * pitch, 0.0f);
+        if (!clear.Empty()) {
+            const std::size_t span = std::size_t(clear.maxX - clear.minX);
+            for (int y = std::max(first, clear.minY); y < std::min(end, clear.maxY); ++y)
+                std::fill_n(texels_.data() + std::size_t(y) * std::size_t(pitch) +
+                                std::size_t(clear.minX),
+                            span, -1);
+        }
+        // A face wholly above or below the band is passed over (with a few rows' margin for
+        // the rasterizer's rounding).
+        const double top = band.first, bottom = band.end;
+        for (const Face& f : faces_) {
+            if (double(f.bottom) + 8 < top || double(f.top) >= bottom + 8)
+                continue;
+            FillTrianglePick(s, &f.v[0], &f.v[1], &f.v[2], skin, texels_.data(), band);
+        }
+        if (in.showOrigin)
+            DrawOrigin(s, cam, in.originColour, band);
+        DrawRect(s, 0, 0, W - 1, H - 1, BorderColour, band);
+    };
+    const int bands = std::clamp(bandCount, 1, std::max(H, 1));
+    if (bands == 1) {
+        drawBand({});
+    } else {
+        // Even bands: any split draws the same pixels.
+        const auto bandOf = [&](int i) {
+            return RowBand{int32_t(int64_t(H) * i / bands), int32_t(int64_t(H) * (i + 1) / bands)};
+        };
+        if (pool)
+            pool->Run(bands, [&](int i) { drawBand(bandOf(i)); });
+        else
+            for (int i = 0; i < bands; ++i)
+                drawBand(bandOf(i));
+    }
+
     previousRect_ = modelRect_;
     rendered_ = true;
     key_ = KeyOf(in, true);
