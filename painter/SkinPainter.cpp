@@ -21,10 +21,24 @@ CameraParams CameraOf(const ViewState& v) {
     return {v.centreX, v.centreY, v.centreZ, v.yaw, v.pitch, v.focalLength, v.distance};
 }
 
+// FNV-1a over four lanes at once, so that the multiplications of one lane overlap the others'.
 struct Hash {
-    uint64_t h = 1469598103934665603ull;
-    void Add(uint32_t word) { h = (h ^ word) * 1099511628211ull; }
-    void Add(float f) { Add(std::bit_cast<uint32_t>(f)); }
+    std::array<uint64_t, 4> h{1469598103934665603ull, 1469598103934665603ull ^ 1,
+                              1469598103934665603ull ^ 2, 1469598103934665603ull ^ 3};
+    static uint64_t Mix(uint64_t lane, uint32_t word) { return (lane ^ word) * 1099511628211ull; }
+    static uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+    void Add(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0) {
+        h[0] = Mix(h[0], a);
+        h[1] = Mix(h[1], b);
+        h[2] = Mix(h[2], c);
+        h[3] = Mix(h[3], d);
+    }
+    uint64_t Value() const {
+        uint64_t v = h[0];
+        for (std::size_t k = 1; k < 4; ++k)
+            v = (v ^ h[k]) * 1099511628211ull;
+        return v;
+    }
 };
 
 class RenderingFlag {
@@ -135,26 +149,18 @@ SkinPainter::RenderKey SkinPainter::KeyOf(const PainterInput& in, bool geometry)
     if (geometry && in.model) {
         const TCompleteModel& m = *in.model;
         Hash h;
-        h.Add(uint32_t(m.num_xyz));
-        h.Add(uint32_t(m.num_tris));
-        h.Add(uint32_t(m.num_st));
-        h.Add(uint32_t(in.drawBackfaces) | uint32_t(in.showOrigin) << 1);
-        for (const ModelVertex& v : m.workVerts) {
-            h.Add(v.x);
-            h.Add(v.y);
-            h.Add(v.z);
-        }
-        for (const ModelTriangle& t : m.tris) {
-            h.Add(uint32_t(uint16_t(t.vert[0])) | uint32_t(uint16_t(t.vert[1])) << 16);
-            h.Add(uint32_t(uint16_t(t.vert[2])) | uint32_t(uint16_t(t.st[0])) << 16);
-            h.Add(uint32_t(uint16_t(t.st[1])) | uint32_t(uint16_t(t.st[2])) << 16);
-            h.Add(uint32_t(t.visible));
-        }
-        for (const SkinVertex& s : m.skinVerts) {
-            h.Add(s.s);
-            h.Add(s.t);
-        }
-        k.geometry = h.h;
+        h.Add(uint32_t(m.num_xyz), uint32_t(m.num_tris), uint32_t(m.num_st),
+              uint32_t(in.drawBackfaces) | uint32_t(in.showOrigin) << 1);
+        for (const ModelVertex& v : m.workVerts)
+            h.Add(Hash::Bits(v.x), Hash::Bits(v.y), Hash::Bits(v.z));
+        for (const ModelTriangle& t : m.tris)
+            h.Add(uint32_t(uint16_t(t.vert[0])) | uint32_t(uint16_t(t.vert[1])) << 16,
+                  uint32_t(uint16_t(t.vert[2])) | uint32_t(uint16_t(t.st[0])) << 16,
+                  uint32_t(uint16_t(t.st[1])) | uint32_t(uint16_t(t.st[2])) << 16,
+                  uint32_t(t.visible));
+        for (const SkinVertex& st : m.skinVerts)
+            h.Add(Hash::Bits(st.s), Hash::Bits(st.t));
+        k.geometry = h.Value();
     }
     return k;
 }
@@ -241,17 +247,10 @@ bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandC
         if (!in.drawBackfaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
                                                  cam.sinPitch, centre, cam.distance) > 0))
             continue;
-        Face& f = faces_.emplace_back();
-        for (int k = 0; k < 3; ++k) {
-            f.v[k] = screen_[std::size_t(t.vert[k])];
-            const int st = t.st[k];
-            if (st >= 0 && st < numSt) {
-                f.v[k].s = m.skinVerts[std::size_t(st)].s;
-                f.v[k].t = m.skinVerts[std::size_t(st)].t;
-            }
-        }
-        f.top = std::min({f.v[0].sy, f.v[1].sy, f.v[2].sy});
-        f.bottom = std::max({f.v[0].sy, f.v[1].sy, f.v[2].sy});
+        const float y0 = screen_[std::size_t(t.vert[0])].sy,
+                    y1 = screen_[std::size_t(t.vert[1])].sy,
+                    y2 = screen_[std::size_t(t.vert[2])].sy;
+        faces_.push_back({i, std::min({y0, y1, y2}), std::max({y0, y1, y2})});
     }
 
     // Each band clears and draws its own rows: the pixels and depths whole (the origin's
@@ -279,7 +278,17 @@ bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandC
         for (const Face& f : faces_) {
             if (double(f.bottom) + 8 < top || double(f.top) >= bottom + 8)
                 continue;
-            FillTrianglePick(s, &f.v[0], &f.v[1], &f.v[2], skin, texels_.data(), band);
+            const ModelTriangle& t = m.tris[std::size_t(f.tri)];
+            ScreenVertex v[3];
+            for (int k = 0; k < 3; ++k) {
+                v[k] = screen_[std::size_t(t.vert[k])];
+                const int st = t.st[k];
+                if (st >= 0 && st < numSt) {
+                    v[k].s = m.skinVerts[std::size_t(st)].s;
+                    v[k].t = m.skinVerts[std::size_t(st)].t;
+                }
+            }
+            FillTrianglePick(s, &v[0], &v[1], &v[2], skin, texels_.data(), band);
         }
         if (in.showOrigin)
             DrawOrigin(s, cam, in.originColour, band);

@@ -167,9 +167,9 @@ private:
 
     PainterRect modelRect_, previousRect_, unionRect_;
     std::vector<ScreenVertex> screen_;
-    // The faces of the last render, corners textured, with their least and greatest rows.
+    // The triangles the last render drew, in order, with their corners' least and greatest rows.
     struct Face {
-        ScreenVertex v[3];
+        int32_t tri = 0;
         float top = 0, bottom = 0;
     };
     std::vector<Face> faces_;
