@@ -1,8 +1,11 @@
 #include "painter/SkinPainter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <thread>
 
 #include "model/Model.h"
 #include "platform/WorkerPool.h"
@@ -38,6 +41,25 @@ struct Hash {
         for (std::size_t k = 1; k < 4; ++k)
             v = (v ^ h[k]) * 1099511628211ull;
         return v;
+    }
+};
+
+// Work in chunks shared out among the tasks of a batch: each chunk is taken by one task, and
+// Take returns once every chunk is done. It waits only for chunks that running tasks have
+// taken, so it never waits on a task that has not started.
+struct Phase {
+    int count = 0;
+    std::atomic<int> next{0}, done{0};
+    template <class Work> void Take(Work&& work) {
+        for (int c = next.fetch_add(1); c < count; c = next.fetch_add(1)) {
+            work(c);
+            done.fetch_add(1);
+        }
+        // Chunks take microseconds: spin a while before giving the core away, as a busy
+        // system may not give it back for a whole time slice.
+        for (int spins = 0; done.load() < count; ++spins)
+            if (spins > 2048)
+                std::this_thread::yield();
     }
 };
 
@@ -145,23 +167,7 @@ SkinPainter::RenderKey SkinPainter::KeyOf(const PainterInput& in, bool geometry)
         const ViewState& v = *in.camera;
         k.camera = {v.centreX, v.centreY, v.centreZ, v.yaw, v.pitch, v.focalLength, v.distance};
     }
-    k.geometry = key_.geometry;
-    if (geometry && in.model) {
-        const TCompleteModel& m = *in.model;
-        Hash h;
-        h.Add(uint32_t(m.num_xyz), uint32_t(m.num_tris), uint32_t(m.num_st),
-              uint32_t(in.drawBackfaces) | uint32_t(in.showOrigin) << 1);
-        for (const ModelVertex& v : m.workVerts)
-            h.Add(Hash::Bits(v.x), Hash::Bits(v.y), Hash::Bits(v.z));
-        for (const ModelTriangle& t : m.tris)
-            h.Add(uint32_t(uint16_t(t.vert[0])) | uint32_t(uint16_t(t.vert[1])) << 16,
-                  uint32_t(uint16_t(t.vert[2])) | uint32_t(uint16_t(t.st[0])) << 16,
-                  uint32_t(uint16_t(t.st[1])) | uint32_t(uint16_t(t.st[2])) << 16,
-                  uint32_t(t.visible));
-        for (const SkinVertex& st : m.skinVerts)
-            h.Add(Hash::Bits(st.s), Hash::Bits(st.t));
-        k.geometry = h.Value();
-    }
+    k.geometry = geometry ? GeometryHash(in) : key_.geometry;
     return k;
 }
 
@@ -184,6 +190,24 @@ bool SkinPainter::FullRender(const PainterInput& in) {
     return FullRender(in, &pool, Bands(pool));
 }
 
+uint64_t SkinPainter::GeometryHash(const PainterInput& in) {
+    if (!in.model)
+        return 0;
+    const TCompleteModel& m = *in.model;
+    Hash h;
+    h.Add(uint32_t(m.num_xyz), uint32_t(m.num_tris), uint32_t(m.num_st),
+          uint32_t(in.drawBackfaces) | uint32_t(in.showOrigin) << 1);
+    for (const ModelVertex& v : m.workVerts)
+        h.Add(Hash::Bits(v.x), Hash::Bits(v.y), Hash::Bits(v.z));
+    for (const ModelTriangle& t : m.tris)
+        h.Add(uint32_t(uint16_t(t.vert[0])) | uint32_t(uint16_t(t.vert[1])) << 16,
+              uint32_t(uint16_t(t.vert[2])) | uint32_t(uint16_t(t.st[0])) << 16,
+              uint32_t(uint16_t(t.st[1])) | uint32_t(uint16_t(t.st[2])) << 16, uint32_t(t.visible));
+    for (const SkinVertex& st : m.skinVerts)
+        h.Add(Hash::Bits(st.s), Hash::Bits(st.t));
+    return h.Value();
+}
+
 bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandCount) {
     SyncPalette(in);
     rendered_ = false;
@@ -200,64 +224,96 @@ bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandC
     const CameraProjection cam = CameraProjection::From(CameraOf(*in.camera));
     const int hw = W >> 1, hh = H >> 1;
     const int nv = std::max(0, std::min(m.num_xyz, static_cast<int>(m.workVerts.size())));
-    screen_.assign(std::size_t(nv), ScreenVertex{});
-    projected_.assign(std::size_t(nv), 0);
-    // The model rectangle is measured afresh; joined with the last one it covers everything
-    // either render drew.
-    PainterRect rect{W, H, 0, 0};
-    for (int i = 0; i < nv; ++i) {
-        const ModelVertex& v = m.workVerts[std::size_t(i)];
-        float sx, sy, d;
-        if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d))
-            continue;
-        const int px = hw + static_cast<int32_t>(sx), py = hh + static_cast<int32_t>(sy);
-        rect.minX = std::min(rect.minX, px);
-        rect.minY = std::min(rect.minY, py);
-        rect.maxX = std::max(rect.maxX, px + 2);
-        rect.maxY = std::max(rect.maxY, py + 2);
-        ScreenVertex& sv = screen_[std::size_t(i)];
-        sv.sx = float(px + 1);
-        sv.sy = float(py);
-        sv.invDepth = 1.0f / d;
-        projected_[std::size_t(i)] = 1;
-    }
-    rect.minX = std::clamp(rect.minX, 0, W);
-    rect.maxX = std::clamp(rect.maxX, 0, W);
-    rect.minY = std::clamp(rect.minY, 0, H);
-    rect.maxY = std::clamp(rect.maxY, 0, H);
-    modelRect_ = rect;
-    unionRect_ = Join(modelRect_, previousRect_);
-
-    // The faces drawn, in order, with their corners ready for the rasterizer.
     const int nt = std::max(0, std::min(m.num_tris, static_cast<int>(m.tris.size())));
     const int numSt = static_cast<int>(
         std::min<std::size_t>(m.skinVerts.size(), std::size_t(std::max(0, m.num_st))));
     const Vector3 centre{cam.cx, cam.cy, cam.cz};
-    faces_.clear();
-    faces_.reserve(std::size_t(nt));
-    for (int i = 0; i < nt; ++i) {
-        const ModelTriangle& t = m.tris[std::size_t(i)];
-        if (!t.visible)
-            continue;
-        bool ok = true;
-        for (int16_t c : t.vert)
-            ok = ok && c >= 0 && c < nv && projected_[std::size_t(c)];
-        if (!ok)
-            continue;
-        if (!in.drawBackfaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
-                                                 cam.sinPitch, centre, cam.distance) > 0))
-            continue;
-        const float y0 = screen_[std::size_t(t.vert[0])].sy,
-                    y1 = screen_[std::size_t(t.vert[1])].sy,
-                    y2 = screen_[std::size_t(t.vert[2])].sy;
-        faces_.push_back({i, std::min({y0, y1, y2}), std::max({y0, y1, y2})});
-    }
+    screen_.resize(std::size_t(nv));
+    projected_.resize(std::size_t(nv));
+    faceRows_.resize(std::size_t(nt));
+
+    // The render runs as one batch of tasks, one per band. Before drawing, every task takes
+    // part in two phases of chunks: the projection of the vertices (and the geometry's hash),
+    // then the rows and facing of the triangles. One batch wakes the pool's threads once.
+    constexpr int VertexChunk = 512, FaceChunk = 1024;
+    const int vertexChunks = (nv + VertexChunk - 1) / VertexChunk;
+    const int faceChunks = (nt + FaceChunk - 1) / FaceChunk;
+    Phase projection, faces;
+    projection.count = vertexChunks + 1; // the last chunk hashes the geometry
+    faces.count = faceChunks;
+    chunkRects_.assign(std::size_t(vertexChunks), PainterRect{W, H, 0, 0});
+    uint64_t geometry = 0;
+
+    const auto project = [&](int c) {
+        if (c == vertexChunks) {
+            geometry = GeometryHash(in);
+            return;
+        }
+        PainterRect& rect = chunkRects_[std::size_t(c)];
+        const int end = std::min(nv, (c + 1) * VertexChunk);
+        for (int i = c * VertexChunk; i < end; ++i) {
+            const ModelVertex& v = m.workVerts[std::size_t(i)];
+            ScreenVertex& sv = screen_[std::size_t(i)];
+            sv = {};
+            projected_[std::size_t(i)] = 0;
+            float sx, sy, d;
+            if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d))
+                continue;
+            const int px = hw + static_cast<int32_t>(sx), py = hh + static_cast<int32_t>(sy);
+            rect.minX = std::min(rect.minX, px);
+            rect.minY = std::min(rect.minY, py);
+            rect.maxX = std::max(rect.maxX, px + 2);
+            rect.maxY = std::max(rect.maxY, py + 2);
+            sv.sx = float(px + 1);
+            sv.sy = float(py);
+            sv.invDepth = 1.0f / d;
+            projected_[std::size_t(i)] = 1;
+        }
+    };
+    // A triangle not drawn gets rows that no band takes.
+    const auto rowsOf = [&](int c) {
+        const int end = std::min(nt, (c + 1) * FaceChunk);
+        constexpr float none = std::numeric_limits<float>::infinity();
+        for (int i = c * FaceChunk; i < end; ++i) {
+            FaceRows& rows = faceRows_[std::size_t(i)];
+            rows = {none, -none};
+            const ModelTriangle& t = m.tris[std::size_t(i)];
+            if (!t.visible)
+                continue;
+            bool ok = true;
+            for (int16_t k : t.vert)
+                ok = ok && k >= 0 && k < nv && projected_[std::size_t(k)];
+            if (!ok)
+                continue;
+            if (!in.drawBackfaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
+                                                     cam.sinPitch, centre, cam.distance) > 0))
+                continue;
+            const float y0 = screen_[std::size_t(t.vert[0])].sy,
+                        y1 = screen_[std::size_t(t.vert[1])].sy,
+                        y2 = screen_[std::size_t(t.vert[2])].sy;
+            rows = {std::min({y0, y1, y2}), std::max({y0, y1, y2})};
+        }
+    };
+    // The model rectangle is measured afresh; joined with the last one it covers everything
+    // either render drew.
+    const auto modelRect = [&] {
+        PainterRect rect{W, H, 0, 0};
+        for (const PainterRect& r : chunkRects_)
+            rect = {std::min(rect.minX, r.minX), std::min(rect.minY, r.minY),
+                    std::max(rect.maxX, r.maxX), std::max(rect.maxY, r.maxY)};
+        rect.minX = std::clamp(rect.minX, 0, W);
+        rect.maxX = std::clamp(rect.maxX, 0, W);
+        rect.minY = std::clamp(rect.minY, 0, H);
+        rect.maxY = std::clamp(rect.maxY, 0, H);
+        return rect;
+    };
 
     // Each band clears and draws its own rows: the pixels and depths whole (the origin's
     // depths may lie anywhere), the texel records only where this render or the last one drew
     // (they are read nowhere else).
-    const PainterRect clear = unionRect_;
     const auto drawBand = [&](const RowBand& band) {
+        projection.Take(project);
+        faces.Take(rowsOf);
         const int first = std::max(band.first, 0), end = std::min(band.end, H);
         if (first >= end)
             return;
@@ -265,6 +321,7 @@ bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandC
                   uint8_t(in.backgroundColour & 0xFF));
         std::fill(s.zBuffer + std::ptrdiff_t(first) * pitch,
                   s.zBuffer + std::ptrdiff_t(end) * pitch, 0.0f);
+        const PainterRect clear = Join(modelRect(), previousRect_);
         if (!clear.Empty()) {
             const std::size_t span = std::size_t(clear.maxX - clear.minX);
             for (int y = std::max(first, clear.minY); y < std::min(end, clear.maxY); ++y)
@@ -272,13 +329,14 @@ bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandC
                                 std::size_t(clear.minX),
                             span, -1);
         }
-        // A face wholly above or below the band is passed over (with a few rows' margin for
-        // the rasterizer's rounding).
+        // The triangles in order; one wholly above or below the band is passed over (with a
+        // few rows' margin for the rasterizer's rounding).
         const double top = band.first, bottom = band.end;
-        for (const Face& f : faces_) {
-            if (double(f.bottom) + 8 < top || double(f.top) >= bottom + 8)
+        for (int i = 0; i < nt; ++i) {
+            const FaceRows& rows = faceRows_[std::size_t(i)];
+            if (double(rows.bottom) + 8 < top || double(rows.top) >= bottom + 8)
                 continue;
-            const ModelTriangle& t = m.tris[std::size_t(f.tri)];
+            const ModelTriangle& t = m.tris[std::size_t(i)];
             ScreenVertex v[3];
             for (int k = 0; k < 3; ++k) {
                 v[k] = screen_[std::size_t(t.vert[k])];
@@ -309,9 +367,12 @@ bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandC
                 drawBand(bandOf(i));
     }
 
+    modelRect_ = modelRect();
+    unionRect_ = Join(modelRect_, previousRect_);
     previousRect_ = modelRect_;
     rendered_ = true;
-    key_ = KeyOf(in, true);
+    key_ = KeyOf(in, false);
+    key_.geometry = geometry;
     indexedBytes_ = 0;
     dirty_.clear();
     refreshAll_ = false;

@@ -150,6 +150,7 @@ private:
     };
     // Without `geometry` the key keeps the mesh checksum of the last render (a cheap check).
     RenderKey KeyOf(const PainterInput& in, bool geometry) const;
+    static uint64_t GeometryHash(const PainterInput& in);
     uint8_t* SkinOf(const PainterInput& in) const; // null without a paintable skin
     void BuildViewIndex(std::size_t skinBytes);
     PainterResult MoveAt(const PainterInput& in, const PainterPointer& p);
@@ -167,12 +168,13 @@ private:
 
     PainterRect modelRect_, previousRect_, unionRect_;
     std::vector<ScreenVertex> screen_;
-    // The triangles the last render drew, in order, with their corners' least and greatest rows.
-    struct Face {
-        int32_t tri = 0;
+    // The least and greatest rows of each triangle's corners at the last render; +inf and
+    // -inf for a triangle not drawn.
+    struct FaceRows {
         float top = 0, bottom = 0;
     };
-    std::vector<Face> faces_;
+    std::vector<FaceRows> faceRows_;
+    std::vector<PainterRect> chunkRects_; // the model rectangle of each chunk of vertices
     // The view pixels (top-down offsets) of each skin pixel: viewPixels_[viewStart_[t] ..
     // viewStart_[t + 1]). Built at the first refresh after a render; 0 bytes = not built.
     std::vector<int32_t> viewStart_, viewPixels_;
