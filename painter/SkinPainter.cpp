@@ -176,12 +176,12 @@ bool SkinPainter::Stale(const PainterInput& in) const {
 }
 
 int SkinPainter::Bands(const WorkerPool& pool) const {
-    // Bands of about 32 rows keep a band's pixels, depths and texel records in the cache
-    // while its triangles are drawn, which pays even on one thread; with more threads, about
-    // four bands each, so that the bands a model fills are shared out evenly. Each band costs
-    // a pass over the face list: none is thinner than 8 rows.
+    // Bands of about 64 rows keep a band's pixels, depths and texel records in the cache
+    // while its triangles are drawn, which pays even on one thread; with more threads, two
+    // bands each, so that the bands a model fills are shared out. Each band costs a pass over
+    // the triangles and the set-up of those it cuts: none is thinner than 8 rows.
     const int rows = std::max(surface_.rows, 1);
-    const int wanted = std::max(rows / 32, pool.Size() * 4);
+    const int wanted = std::max(rows / 64, pool.Size() * 2);
     return std::clamp(wanted, 1, std::max(rows / 8, 1));
 }
 
@@ -329,12 +329,12 @@ bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandC
                                 std::size_t(clear.minX),
                             span, -1);
         }
-        // The triangles in order; one wholly above or below the band is passed over (with a
-        // few rows' margin for the rasterizer's rounding).
+        // The triangles in order. Corners stand on whole rows, so a triangle draws the rows
+        // [top, bottom) and one wholly above or below the band is passed over.
         const double top = band.first, bottom = band.end;
         for (int i = 0; i < nt; ++i) {
             const FaceRows& rows = faceRows_[std::size_t(i)];
-            if (double(rows.bottom) + 8 < top || double(rows.top) >= bottom + 8)
+            if (double(rows.bottom) <= top || double(rows.top) >= bottom)
                 continue;
             const ModelTriangle& t = m.tris[std::size_t(i)];
             ScreenVertex v[3];
