@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -55,10 +56,12 @@ struct Phase {
             work(c);
             done.fetch_add(1);
         }
-        // Chunks take microseconds: spin a while before giving the core away, as a busy
-        // system may not give it back for a whole time slice.
-        for (int spins = 0; done.load() < count; ++spins)
-            if (spins > 2048)
+        // Chunks take microseconds: spin up to half a millisecond before giving the core
+        // away, as a busy system may not give it back for a whole time slice.
+        const auto start = std::chrono::steady_clock::now();
+        for (int spins = 1; done.load() < count; ++spins)
+            if (spins % 64 == 0 &&
+                std::chrono::steady_clock::now() - start > std::chrono::microseconds(500))
                 std::this_thread::yield();
     }
 };
