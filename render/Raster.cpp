@@ -712,8 +712,9 @@ void DrawSpan(const SpanTarget& target, int64_t row, const Edge& ea, const Edge&
         const int64_t uLast = uFirst + (count - 1) * int64_t(int32_t(du));
         const int64_t vLast = vFirst + (count - 1) * int64_t(int32_t(dv));
         // Whether every value lies in [0, limit): no wrapping or clamping, and within 32 bits.
+        // The values move linearly, so the ends tell; a negative one wraps to a huge unsigned.
         const auto inside = [](int64_t a, int64_t b, int64_t limit) {
-            return std::min(a, b) >= 0 && std::max(a, b) < limit;
+            return uint64_t(a) < uint64_t(limit) && uint64_t(b) < uint64_t(limit);
         };
         Texels mode = Texels::Remainder;
         if (inside(uFirst, uLast, target.uLimit) && inside(vFirst, vLast, target.vLimit)) {
