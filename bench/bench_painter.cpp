@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "model/Model.h"
 #include "painter/SkinPainter.h"
+#include "platform/WorkerPool.h"
 #include "render/CameraView.h"
 #include "render/ColourScheme.h"
 #include "render/Surface.h"
@@ -185,13 +187,22 @@ void Measure(benchmark::State& state, Run run, Floor floor) {
     Measure(state, run, floor, [] {});
 }
 
+// The full render in one band, in bands on the calling thread, and in bands on the shared
+// worker pool (the window's render).
 void BM_FullRender(benchmark::State& state) {
     Fixture& f = Shared();
+    WorkerPool& pool = SharedWorkerPool();
+    const int mode = int(state.range(0));
+    const int bands = mode == 0 ? 1 : f.painter.Bands(pool);
+    WorkerPool* on = mode == 2 ? &pool : nullptr;
+    state.SetLabel(mode == 0   ? "one band"
+                   : mode == 1 ? "bands, one thread"
+                               : "bands on " + std::to_string(pool.Size()) + " threads");
     Measure(
-        state, [&] { f.painter.FullRender(f.in); }, [&] { f.ClearBuffers(); });
+        state, [&] { f.painter.FullRender(f.in, on, bands); }, [&] { f.ClearBuffers(); });
     f.painter.FullRender(f.in);
 }
-BENCHMARK(BM_FullRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRender)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_Dab64(benchmark::State& state) {
     Fixture& f = Shared();

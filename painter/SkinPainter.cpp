@@ -1,10 +1,15 @@
 #include "painter/SkinPainter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <thread>
 
 #include "model/Model.h"
+#include "platform/WorkerPool.h"
 #include "render/CameraView.h"
 #include "render/Raster.h"
 #include "render/ViewState.h"
@@ -20,10 +25,45 @@ CameraParams CameraOf(const ViewState& v) {
     return {v.centreX, v.centreY, v.centreZ, v.yaw, v.pitch, v.focalLength, v.distance};
 }
 
+// FNV-1a over four lanes at once, so that the multiplications of one lane overlap the others'.
 struct Hash {
-    uint64_t h = 1469598103934665603ull;
-    void Add(uint32_t word) { h = (h ^ word) * 1099511628211ull; }
-    void Add(float f) { Add(std::bit_cast<uint32_t>(f)); }
+    std::array<uint64_t, 4> h{1469598103934665603ull, 1469598103934665603ull ^ 1,
+                              1469598103934665603ull ^ 2, 1469598103934665603ull ^ 3};
+    static uint64_t Mix(uint64_t lane, uint32_t word) { return (lane ^ word) * 1099511628211ull; }
+    static uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+    void Add(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0) {
+        h[0] = Mix(h[0], a);
+        h[1] = Mix(h[1], b);
+        h[2] = Mix(h[2], c);
+        h[3] = Mix(h[3], d);
+    }
+    uint64_t Value() const {
+        uint64_t v = h[0];
+        for (std::size_t k = 1; k < 4; ++k)
+            v = (v ^ h[k]) * 1099511628211ull;
+        return v;
+    }
+};
+
+// Work in chunks shared out among the tasks of a batch: each chunk is taken by one task, and
+// Take returns once every chunk is done. It waits only for chunks that running tasks have
+// taken, so it never waits on a task that has not started.
+struct Phase {
+    int count = 0;
+    std::atomic<int> next{0}, done{0};
+    template <class Work> void Take(Work&& work) {
+        for (int c = next.fetch_add(1); c < count; c = next.fetch_add(1)) {
+            work(c);
+            done.fetch_add(1);
+        }
+        // Chunks take microseconds: spin up to half a millisecond before giving the core
+        // away, as a busy system may not give it back for a whole time slice.
+        const auto start = std::chrono::steady_clock::now();
+        for (int spins = 1; done.load() < count; ++spins)
+            if (spins % 64 == 0 &&
+                std::chrono::steady_clock::now() - start > std::chrono::microseconds(500))
+                std::this_thread::yield();
+    }
 };
 
 class RenderingFlag {
@@ -37,7 +77,7 @@ private:
     ViewState* view_;
 };
 
-void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour) {
+void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour, const RowBand& band) {
     const int hw = s.width >> 1, hh = s.height >> 1;
     int x[6], y[6];
     float z[6];
@@ -52,7 +92,7 @@ void DrawOrigin(TDIBitmap8& s, const CameraProjection& cam, int colour) {
         z[k] = 1.0f / d;
     }
     for (int a = 0; a < 6; a += 2)
-        DrawLine3D(s, x[a], y[a], z[a], x[a + 1], y[a + 1], z[a + 1], colour);
+        DrawLine3D(s, x[a], y[a], z[a], x[a + 1], y[a + 1], z[a + 1], colour, band);
 }
 
 PainterRect Join(const PainterRect& a, const PainterRect& b) {
@@ -130,31 +170,7 @@ SkinPainter::RenderKey SkinPainter::KeyOf(const PainterInput& in, bool geometry)
         const ViewState& v = *in.camera;
         k.camera = {v.centreX, v.centreY, v.centreZ, v.yaw, v.pitch, v.focalLength, v.distance};
     }
-    k.geometry = key_.geometry;
-    if (geometry && in.model) {
-        const TCompleteModel& m = *in.model;
-        Hash h;
-        h.Add(uint32_t(m.num_xyz));
-        h.Add(uint32_t(m.num_tris));
-        h.Add(uint32_t(m.num_st));
-        h.Add(uint32_t(in.drawBackfaces) | uint32_t(in.showOrigin) << 1);
-        for (const ModelVertex& v : m.workVerts) {
-            h.Add(v.x);
-            h.Add(v.y);
-            h.Add(v.z);
-        }
-        for (const ModelTriangle& t : m.tris) {
-            h.Add(uint32_t(uint16_t(t.vert[0])) | uint32_t(uint16_t(t.vert[1])) << 16);
-            h.Add(uint32_t(uint16_t(t.vert[2])) | uint32_t(uint16_t(t.st[0])) << 16);
-            h.Add(uint32_t(uint16_t(t.st[1])) | uint32_t(uint16_t(t.st[2])) << 16);
-            h.Add(uint32_t(t.visible));
-        }
-        for (const SkinVertex& s : m.skinVerts) {
-            h.Add(s.s);
-            h.Add(s.t);
-        }
-        k.geometry = h.h;
-    }
+    k.geometry = geometry ? GeometryHash(in) : key_.geometry;
     return k;
 }
 
@@ -162,7 +178,40 @@ bool SkinPainter::Stale(const PainterInput& in) const {
     return !rendered_ || !(KeyOf(in, true) == key_);
 }
 
+int SkinPainter::Bands(const WorkerPool& pool) const {
+    // Bands of about 64 rows keep a band's pixels, depths and texel records in the cache
+    // while its triangles are drawn, which pays even on one thread; with more threads, two
+    // bands each, so that the bands a model fills are shared out. Each band costs a pass over
+    // the triangles and the set-up of those it cuts: none is thinner than 8 rows.
+    const int rows = std::max(surface_.rows, 1);
+    const int wanted = std::max(rows / 64, pool.Size() * 2);
+    return std::clamp(wanted, 1, std::max(rows / 8, 1));
+}
+
 bool SkinPainter::FullRender(const PainterInput& in) {
+    WorkerPool& pool = SharedWorkerPool();
+    return FullRender(in, &pool, Bands(pool));
+}
+
+uint64_t SkinPainter::GeometryHash(const PainterInput& in) {
+    if (!in.model)
+        return 0;
+    const TCompleteModel& m = *in.model;
+    Hash h;
+    h.Add(uint32_t(m.num_xyz), uint32_t(m.num_tris), uint32_t(m.num_st),
+          uint32_t(in.drawBackfaces) | uint32_t(in.showOrigin) << 1);
+    for (const ModelVertex& v : m.workVerts)
+        h.Add(Hash::Bits(v.x), Hash::Bits(v.y), Hash::Bits(v.z));
+    for (const ModelTriangle& t : m.tris)
+        h.Add(uint32_t(uint16_t(t.vert[0])) | uint32_t(uint16_t(t.vert[1])) << 16,
+              uint32_t(uint16_t(t.vert[2])) | uint32_t(uint16_t(t.st[0])) << 16,
+              uint32_t(uint16_t(t.st[1])) | uint32_t(uint16_t(t.st[2])) << 16, uint32_t(t.visible));
+    for (const SkinVertex& st : m.skinVerts)
+        h.Add(Hash::Bits(st.s), Hash::Bits(st.t));
+    return h.Value();
+}
+
+bool SkinPainter::FullRender(const PainterInput& in, WorkerPool* pool, int bandCount) {
     SyncPalette(in);
     rendered_ = false;
     const uint8_t* skin = SkinOf(in);
@@ -173,85 +222,160 @@ bool SkinPainter::FullRender(const PainterInput& in) {
     const int W = s.width, H = s.height, pitch = s.pitch;
     if (s.texWidth != m.skinwidth || s.texHeight != m.skinheight)
         s.SetTexture(m.skinwidth, m.skinheight);
-    s.Clear(in.backgroundColour);
     const RenderingFlag flag(in.camera);
 
     const CameraProjection cam = CameraProjection::From(CameraOf(*in.camera));
     const int hw = W >> 1, hh = H >> 1;
     const int nv = std::max(0, std::min(m.num_xyz, static_cast<int>(m.workVerts.size())));
-    screen_.assign(std::size_t(nv), ScreenVertex{});
-    projected_.assign(std::size_t(nv), 0);
-    // The model rectangle is measured afresh; joined with the last one it covers everything
-    // either render drew.
-    PainterRect rect{W, H, 0, 0};
-    for (int i = 0; i < nv; ++i) {
-        const ModelVertex& v = m.workVerts[std::size_t(i)];
-        float sx, sy, d;
-        if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d))
-            continue;
-        const int px = hw + static_cast<int32_t>(sx), py = hh + static_cast<int32_t>(sy);
-        rect.minX = std::min(rect.minX, px);
-        rect.minY = std::min(rect.minY, py);
-        rect.maxX = std::max(rect.maxX, px + 2);
-        rect.maxY = std::max(rect.maxY, py + 2);
-        ScreenVertex& sv = screen_[std::size_t(i)];
-        sv.sx = float(px + 1);
-        sv.sy = float(py);
-        sv.invDepth = 1.0f / d;
-        projected_[std::size_t(i)] = 1;
-    }
-    rect.minX = std::clamp(rect.minX, 0, W);
-    rect.maxX = std::clamp(rect.maxX, 0, W);
-    rect.minY = std::clamp(rect.minY, 0, H);
-    rect.maxY = std::clamp(rect.maxY, 0, H);
-    modelRect_ = rect;
-    unionRect_ = Join(modelRect_, previousRect_);
-
-    // Depth and texel records are cleared only where this render or the last one drew.
-    if (!unionRect_.Empty()) {
-        const std::size_t span = std::size_t(unionRect_.maxX - unionRect_.minX);
-        for (int y = unionRect_.minY; y < unionRect_.maxY; ++y) {
-            const std::size_t at =
-                std::size_t(y) * std::size_t(pitch) + std::size_t(unionRect_.minX);
-            std::fill_n(s.zBuffer + at, span, 0.0f);
-            std::fill_n(texels_.data() + at, span, -1);
-        }
-    }
-
     const int nt = std::max(0, std::min(m.num_tris, static_cast<int>(m.tris.size())));
     const int numSt = static_cast<int>(
         std::min<std::size_t>(m.skinVerts.size(), std::size_t(std::max(0, m.num_st))));
     const Vector3 centre{cam.cx, cam.cy, cam.cz};
-    for (int i = 0; i < nt; ++i) {
-        const ModelTriangle& t = m.tris[std::size_t(i)];
-        if (!t.visible)
-            continue;
-        bool ok = true;
-        for (int16_t c : t.vert)
-            ok = ok && c >= 0 && c < nv && projected_[std::size_t(c)];
-        if (!ok)
-            continue;
-        if (!in.drawBackfaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
-                                                 cam.sinPitch, centre, cam.distance) > 0))
-            continue;
-        ScreenVertex sv[3];
-        for (int k = 0; k < 3; ++k) {
-            sv[k] = screen_[std::size_t(t.vert[k])];
-            const int st = t.st[k];
-            if (st >= 0 && st < numSt) {
-                sv[k].s = m.skinVerts[std::size_t(st)].s;
-                sv[k].t = m.skinVerts[std::size_t(st)].t;
-            }
+    screen_.resize(std::size_t(nv));
+    projected_.resize(std::size_t(nv));
+    faceRows_.resize(std::size_t(nt));
+
+    // The render runs as one batch of tasks, one per band. Before drawing, every task takes
+    // part in two phases of chunks: the projection of the vertices (and the geometry's hash),
+    // then the rows and facing of the triangles. One batch wakes the pool's threads once.
+    constexpr int VertexChunk = 512, FaceChunk = 1024;
+    const int vertexChunks = (nv + VertexChunk - 1) / VertexChunk;
+    const int faceChunks = (nt + FaceChunk - 1) / FaceChunk;
+    Phase projection, faces;
+    projection.count = vertexChunks + 1; // the last chunk hashes the geometry
+    faces.count = faceChunks;
+    chunkRects_.assign(std::size_t(vertexChunks), PainterRect{W, H, 0, 0});
+    uint64_t geometry = 0;
+
+    const auto project = [&](int c) {
+        if (c == vertexChunks) {
+            geometry = GeometryHash(in);
+            return;
         }
-        FillTrianglePick(s, &sv[0], &sv[1], &sv[2], skin, texels_.data());
+        PainterRect& rect = chunkRects_[std::size_t(c)];
+        const int end = std::min(nv, (c + 1) * VertexChunk);
+        for (int i = c * VertexChunk; i < end; ++i) {
+            const ModelVertex& v = m.workVerts[std::size_t(i)];
+            ScreenVertex& sv = screen_[std::size_t(i)];
+            sv = {};
+            projected_[std::size_t(i)] = 0;
+            float sx, sy, d;
+            if (!CameraProject({-v.x, -v.y, v.z}, cam, sx, sy, d))
+                continue;
+            const int px = hw + static_cast<int32_t>(sx), py = hh + static_cast<int32_t>(sy);
+            rect.minX = std::min(rect.minX, px);
+            rect.minY = std::min(rect.minY, py);
+            rect.maxX = std::max(rect.maxX, px + 2);
+            rect.maxY = std::max(rect.maxY, py + 2);
+            sv.sx = float(px + 1);
+            sv.sy = float(py);
+            sv.invDepth = 1.0f / d;
+            projected_[std::size_t(i)] = 1;
+        }
+    };
+    // A triangle not drawn gets rows that no band takes.
+    const auto rowsOf = [&](int c) {
+        const int end = std::min(nt, (c + 1) * FaceChunk);
+        constexpr float none = std::numeric_limits<float>::infinity();
+        for (int i = c * FaceChunk; i < end; ++i) {
+            FaceRows& rows = faceRows_[std::size_t(i)];
+            rows = {none, -none};
+            const ModelTriangle& t = m.tris[std::size_t(i)];
+            if (!t.visible)
+                continue;
+            bool ok = true;
+            for (int16_t k : t.vert)
+                ok = ok && k >= 0 && k < nv && projected_[std::size_t(k)];
+            if (!ok)
+                continue;
+            if (!in.drawBackfaces && !(m.FaceViewDot(i, cam.cosYaw, cam.sinYaw, cam.cosPitch,
+                                                     cam.sinPitch, centre, cam.distance) > 0))
+                continue;
+            const float y0 = screen_[std::size_t(t.vert[0])].sy,
+                        y1 = screen_[std::size_t(t.vert[1])].sy,
+                        y2 = screen_[std::size_t(t.vert[2])].sy;
+            rows = {std::min({y0, y1, y2}), std::max({y0, y1, y2})};
+        }
+    };
+    // The model rectangle is measured afresh; joined with the last one it covers everything
+    // either render drew.
+    const auto modelRect = [&] {
+        PainterRect rect{W, H, 0, 0};
+        for (const PainterRect& r : chunkRects_)
+            rect = {std::min(rect.minX, r.minX), std::min(rect.minY, r.minY),
+                    std::max(rect.maxX, r.maxX), std::max(rect.maxY, r.maxY)};
+        rect.minX = std::clamp(rect.minX, 0, W);
+        rect.maxX = std::clamp(rect.maxX, 0, W);
+        rect.minY = std::clamp(rect.minY, 0, H);
+        rect.maxY = std::clamp(rect.maxY, 0, H);
+        return rect;
+    };
+
+    // Each band clears and draws its own rows: the pixels and depths whole (the origin's
+    // depths may lie anywhere), the texel records only where this render or the last one drew
+    // (they are read nowhere else).
+    const auto drawBand = [&](const RowBand& band) {
+        projection.Take(project);
+        faces.Take(rowsOf);
+        const int first = std::max(band.first, 0), end = std::min(band.end, H);
+        if (first >= end)
+            return;
+        std::fill(s.PixelAddress(0, end - 1), s.PixelAddress(0, first) + pitch,
+                  uint8_t(in.backgroundColour & 0xFF));
+        std::fill(s.zBuffer + std::ptrdiff_t(first) * pitch,
+                  s.zBuffer + std::ptrdiff_t(end) * pitch, 0.0f);
+        const PainterRect clear = Join(modelRect(), previousRect_);
+        if (!clear.Empty()) {
+            const std::size_t span = std::size_t(clear.maxX - clear.minX);
+            for (int y = std::max(first, clear.minY); y < std::min(end, clear.maxY); ++y)
+                std::fill_n(texels_.data() + std::size_t(y) * std::size_t(pitch) +
+                                std::size_t(clear.minX),
+                            span, -1);
+        }
+        // The triangles in order. Corners stand on whole rows, so a triangle draws the rows
+        // [top, bottom) and one wholly above or below the band is passed over.
+        const double top = band.first, bottom = band.end;
+        for (int i = 0; i < nt; ++i) {
+            const FaceRows& rows = faceRows_[std::size_t(i)];
+            if (double(rows.bottom) <= top || double(rows.top) >= bottom)
+                continue;
+            const ModelTriangle& t = m.tris[std::size_t(i)];
+            ScreenVertex v[3];
+            for (int k = 0; k < 3; ++k) {
+                v[k] = screen_[std::size_t(t.vert[k])];
+                const int st = t.st[k];
+                if (st >= 0 && st < numSt) {
+                    v[k].s = m.skinVerts[std::size_t(st)].s;
+                    v[k].t = m.skinVerts[std::size_t(st)].t;
+                }
+            }
+            FillTrianglePick(s, &v[0], &v[1], &v[2], skin, texels_.data(), band);
+        }
+        if (in.showOrigin)
+            DrawOrigin(s, cam, in.originColour, band);
+        DrawRect(s, 0, 0, W - 1, H - 1, BorderColour, band);
+    };
+    const int bands = std::clamp(bandCount, 1, std::max(H, 1));
+    if (bands == 1) {
+        drawBand({});
+    } else {
+        // Even bands: any split draws the same pixels.
+        const auto bandOf = [&](int i) {
+            return RowBand{int32_t(int64_t(H) * i / bands), int32_t(int64_t(H) * (i + 1) / bands)};
+        };
+        if (pool)
+            pool->Run(bands, [&](int i) { drawBand(bandOf(i)); });
+        else
+            for (int i = 0; i < bands; ++i)
+                drawBand(bandOf(i));
     }
 
-    if (in.showOrigin)
-        DrawOrigin(s, cam, in.originColour);
-    DrawRect(s, 0, 0, W - 1, H - 1, BorderColour);
+    modelRect_ = modelRect();
+    unionRect_ = Join(modelRect_, previousRect_);
     previousRect_ = modelRect_;
     rendered_ = true;
-    key_ = KeyOf(in, true);
+    key_ = KeyOf(in, false);
+    key_.geometry = geometry;
     indexedBytes_ = 0;
     dirty_.clear();
     refreshAll_ = false;

@@ -17,6 +17,7 @@ namespace velmora {
 
 class TCompleteModel;
 class UndoList;
+class WorkerPool;
 struct ViewState;
 
 // What the painter reads from the rest of the program. The window fills it before every call.
@@ -78,8 +79,15 @@ public:
 
     // The view size; the model rectangle becomes the whole view.
     void Resize(int width, int height);
-    // Draws the view. Returns false when there is nothing to draw (no skin, busy, not ready).
+    // Draws the view, in bands of rows on the shared worker pool. Returns false when there is
+    // nothing to draw (no skin, busy, not ready).
     bool FullRender(const PainterInput& in);
+    // The same in `bands` bands of rows, on `pool` when given (one after another otherwise):
+    // every band clears and draws only its own rows, so any split gives the same view, depths
+    // and texel records to the byte.
+    bool FullRender(const PainterInput& in, WorkerPool* pool, int bands);
+    // The number of bands FullRender draws the view in on `pool`.
+    int Bands(const WorkerPool& pool) const;
     // Re-shows the skin pixels the dabs changed without re-rasterizing; returns the rectangle
     // of the view that changed (empty when none did).
     PainterRect QuickRefresh(const PainterInput& in);
@@ -125,6 +133,9 @@ public:
     int ViewHeight() const { return surface_.height; }
     // The skin pixel offset shown at view pixel (x, y), or -1 where the model is not drawn.
     int32_t TexelAt(int x, int y) const;
+    // The texel records of the whole view (pitch x height, top row first; -1 = none), read
+    // where the depth buffer is above 0 and inside the model rectangle.
+    const std::vector<int32_t>& TexelRecords() const { return texels_; }
     double StrokeOpacity() const { return strokeOpacity_; }
     // What the refresh of the last pointer event changed in the view.
     const PainterRect& LastRefresh() const { return lastRefresh_; }
@@ -139,6 +150,7 @@ private:
     };
     // Without `geometry` the key keeps the mesh checksum of the last render (a cheap check).
     RenderKey KeyOf(const PainterInput& in, bool geometry) const;
+    static uint64_t GeometryHash(const PainterInput& in);
     uint8_t* SkinOf(const PainterInput& in) const; // null without a paintable skin
     void BuildViewIndex(std::size_t skinBytes);
     PainterResult MoveAt(const PainterInput& in, const PainterPointer& p);
@@ -156,6 +168,13 @@ private:
 
     PainterRect modelRect_, previousRect_, unionRect_;
     std::vector<ScreenVertex> screen_;
+    // The least and greatest rows of each triangle's corners at the last render; +inf and
+    // -inf for a triangle not drawn.
+    struct FaceRows {
+        float top = 0, bottom = 0;
+    };
+    std::vector<FaceRows> faceRows_;
+    std::vector<PainterRect> chunkRects_; // the model rectangle of each chunk of vertices
     // The view pixels (top-down offsets) of each skin pixel: viewPixels_[viewStart_[t] ..
     // viewStart_[t + 1]). Built at the first refresh after a render; 0 bytes = not built.
     std::vector<int32_t> viewStart_, viewPixels_;

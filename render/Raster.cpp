@@ -579,13 +579,39 @@ inline int32_t Wrap(int32_t v, int32_t m) {
 // columns that wrap, followed from pixel to pixel, and clamped rows; or the full remainder.
 enum class Texels { Inside, Stepped, Remainder };
 
+// What the spans of one triangle read and write, copied out of the surface once: a byte store
+// may alias anything whose address is known, so the surface's own fields would be read again
+// after every pixel written.
+struct SpanTarget {
+    int64_t width = 0;
+    float W = 0;
+    int64_t pitch = 0;
+    uint8_t* top = nullptr;     // the top row's pixels; each row below starts `pitch` lower
+    float* depths = nullptr;    // top-down
+    int32_t* records = nullptr; // laid out like depths; may be null
+    const uint8_t* shade = nullptr;
+    const uint8_t* texture = nullptr;
+    const int32_t* offsets = nullptr;
+    int32_t tw = 0, th = 0;
+    // 16.16 coordinates in [0, limit) give a column or row inside the texture with no
+    // wrapping or clamping, and stay within 32 bits.
+    int64_t uLimit = 0, vLimit = 0;
+
+    SpanTarget(TDIBitmap8& s, const uint8_t* tex, int32_t* recs)
+        : width(s.width), W(float(s.width)), pitch(s.pitch),
+          top(s.pixels && s.rows > 0 ? s.PixelAddress(0, 0) : nullptr), depths(s.zBuffer),
+          records(recs), shade(s.shadeTable.data()), texture(tex), offsets(s.rowOffsets.data()),
+          tw(s.texWidth), th(s.texHeight),
+          uLimit(std::min<int64_t>(int64_t(s.texWidth) << 16, int64_t(1) << 31)),
+          vLimit(std::min<int64_t>((int64_t(s.texHeight) + 1) << 16, int64_t(1) << 31)) {}
+};
+
 template <Fill kind>
-void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int colour,
-              const uint8_t* texture, int32_t* records) {
+void DrawSpan(const SpanTarget& target, int64_t row, const Edge& ea, const Edge& eb, int colour) {
     constexpr bool kTextured =
         kind == Fill::Textured || kind == Fill::TexturedGouraud || kind == Fill::Pick;
     constexpr bool kLit = kind == Fill::Gouraud || kind == Fill::TexturedGouraud;
-    const float W = float(surf.width);
+    const float W = target.W;
     SpanEnd p1{ea.sx, ea.s, ea.t, ea.z, 0}, p2{eb.sx, eb.s, eb.t, eb.z, 0};
     if constexpr (kLit) {
         p1.i = ClampIntensity(ea.i);
@@ -631,14 +657,15 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
         count = int64_t(e - p1.x) + 1; // e - p1.x lies in (-1, W)
     }
     // Rounding must never carry a span past the surface.
-    first = std::clamp<int64_t>(first, 0, surf.width - 1);
-    count = std::min<int64_t>(count, surf.width - first);
+    first = std::clamp<int64_t>(first, 0, target.width - 1);
+    count = std::min<int64_t>(count, target.width - first);
     if (count <= 0)
         return;
 
-    uint8_t* prow = surf.PixelAddress(0, int(row));
-    float* zrow = surf.zBuffer + row * surf.pitch;
-    int32_t* rrow = records ? records + row * surf.pitch : nullptr;
+    // The loops below run an index from -count up to 0 over pointers to the span's end.
+    const int64_t end = first + count;
+    uint8_t* const prow = target.top - row * target.pitch + end;
+    float* const zrow = target.depths + row * target.pitch + end;
     const float z0 = p1.z;
 
     const int32_t i0 = p1.i;
@@ -650,14 +677,13 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
 
     if constexpr (!kTextured) {
         const uint8_t c = uint8_t(colour & 0xFF);
-        const uint8_t* const shadeRow = surf.shadeTable.data() + 256 * c;
+        const uint8_t* const shadeRow = target.shade + 256 * c;
         auto run = [&]<bool kClamp>() {
             uint8_t* const pixels = prow;
             float* const depths = zrow;
-            const int64_t end = first + count;
             float z = z0;
             int32_t i = i0;
-            for (int64_t x = first; x < end; ++x) {
+            for (int64_t x = -count; x != 0; ++x) {
                 if (z > depths[x]) {
                     depths[x] = z;
                     if constexpr (kind == Fill::Flat)
@@ -675,55 +701,76 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
         else
             run.template operator()<false>();
     } else {
-        const int32_t tw = surf.texWidth, th = surf.texHeight;
-        const int32_t* offsets = surf.rowOffsets.data();
+        const int32_t tw = target.tw, th = target.th;
         // 32-bit fixed point that wraps like the hardware would; the texel is then clamped.
         const uint32_t u0 = uint32_t(Trunc32(p1.s * 65536.0f));
         const uint32_t v0 = uint32_t(Trunc32(p1.t * 65536.0f));
         const uint32_t du = uint32_t(Trunc32(ds * 65536.0f));
         const uint32_t dv = uint32_t(Trunc32(dt * 65536.0f));
-        // The last value of a coordinate along the span, when it does not leave 32 bits.
-        auto last = [&](uint32_t start, uint32_t step, int64_t& end) {
-            end = int64_t(int32_t(start)) + (count - 1) * int64_t(int32_t(step));
-            return end >= std::numeric_limits<int32_t>::min() &&
-                   end <= std::numeric_limits<int32_t>::max();
-        };
-        // Whether every texel of the span is inside the texture without wrapping or clamping.
-        auto inside = [&](uint32_t start, uint32_t step, int32_t limit, bool inclusive) {
-            int64_t b = 0;
-            if (!last(start, step, b))
-                return false;
-            const int64_t a = int32_t(start);
-            const int64_t lo = std::min(a, b) >> 16, hi = std::max(a, b) >> 16;
-            return lo >= 0 && (inclusive ? hi <= limit : hi < limit);
+        // A coordinate's first and last values along the span, as 64-bit sums.
+        const int64_t uFirst = int32_t(u0), vFirst = int32_t(v0);
+        const int64_t uLast = uFirst + (count - 1) * int64_t(int32_t(du));
+        const int64_t vLast = vFirst + (count - 1) * int64_t(int32_t(dv));
+        // Whether every value lies in [0, limit): no wrapping or clamping, and within 32 bits.
+        // The values move linearly, so the ends tell; a negative one wraps to a huge unsigned.
+        const auto inside = [](int64_t a, int64_t b, int64_t limit) {
+            return uint64_t(a) < uint64_t(limit) && uint64_t(b) < uint64_t(limit);
         };
         Texels mode = Texels::Remainder;
-        if (inside(u0, du, tw, false) && inside(v0, dv, th, true)) {
+        if (inside(uFirst, uLast, target.uLimit) && inside(vFirst, vLast, target.vLimit)) {
             mode = Texels::Inside;
         } else {
             // Columns move by (du >> 16) or one more per pixel while u does not wrap around
             // 32 bits; a move of no more than the width needs at most one correction.
-            int64_t uEnd = 0;
             const int32_t move = int32_t(du) >> 16;
-            if (last(u0, du, uEnd) && move >= -tw && move < tw)
+            if (uLast >= std::numeric_limits<int32_t>::min() &&
+                uLast <= std::numeric_limits<int32_t>::max() && move >= -tw && move < tw)
                 mode = Texels::Stepped;
         }
-        const uint8_t* shade = surf.shadeTable.data();
+        int32_t* const rrow = kind == Fill::Pick && target.records
+                                  ? target.records + row * target.pitch + end
+                                  : nullptr;
         // One loop per case, so that the common one (no wrapping, no clamping) carries no tests.
-        auto run = [&]<Texels kTexels, bool kClamp>() {
-            // Everything the loop touches in locals of its own: a byte store may alias
-            // anything whose address is known.
+        auto run = [&]<Texels kTexels, bool kClamp, bool kRecords>() {
+            // Everything the loop touches in locals of its own.
             uint8_t* const pixels = prow;
             float* const depths = zrow;
             int32_t* const recs = rrow;
-            const uint8_t* const tex = texture;
-            const int64_t end = first + count;
+            const uint8_t* const tex = target.texture;
+            const int32_t* const offsets = target.offsets;
+            const uint8_t* const shade = target.shade;
             float z = z0;
             int32_t i = i0;
+            if constexpr (kTexels == Texels::Inside) {
+                // Every coordinate lies in [0, 2^31): 64-bit sums give the 32-bit ones' values
+                // and index without widening.
+                int64_t u = int32_t(u0), vv = int32_t(v0);
+                const int64_t du64 = int32_t(du), dv64 = int32_t(dv);
+                for (int64_t x = -count; x != 0; ++x) {
+                    if (z > depths[x]) {
+                        const int64_t offset = offsets[vv >> 16] + (u >> 16);
+                        const uint8_t texel = tex[offset];
+                        depths[x] = z;
+                        if constexpr (kind == Fill::TexturedGouraud)
+                            pixels[x] = shade[std::size_t(texel) * 256 +
+                                              std::size_t((kClamp ? ClampIntensity(i) : i) >> 22)];
+                        else
+                            pixels[x] = texel;
+                        if constexpr (kRecords)
+                            recs[x] = int32_t(offset);
+                    }
+                    u += du64;
+                    vv += dv64;
+                    z += dz;
+                    if constexpr (kLit)
+                        i = int32_t(uint32_t(i) + uint32_t(di));
+                }
+                return;
+            }
             uint32_t u = u0, vv = v0;
             int32_t column = int32_t(u) >> 16;
             int32_t wrapped = kTexels == Texels::Stepped ? Wrap(column, tw) : 0;
-            for (int64_t x = first; x < end; ++x) {
+            for (int64_t x = -count; x != 0; ++x) {
                 if (z > depths[x]) {
                     int32_t col = int32_t(u) >> 16;
                     int32_t r = int32_t(vv) >> 16;
@@ -742,9 +789,8 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
                                           std::size_t((kClamp ? ClampIntensity(i) : i) >> 22)];
                     else
                         pixels[x] = texel;
-                    if constexpr (kind == Fill::Pick)
-                        if (recs)
-                            recs[x] = offset;
+                    if constexpr (kRecords)
+                        recs[x] = offset;
                 }
                 u += du;
                 vv += dv;
@@ -762,23 +808,29 @@ void DrawSpan(TDIBitmap8& surf, int64_t row, const Edge& ea, const Edge& eb, int
                     i = int32_t(uint32_t(i) + uint32_t(di));
             }
         };
-        auto byTexels = [&]<bool kClamp>() {
+        auto byTexels = [&]<bool kClamp, bool kRecords>() {
             switch (mode) {
             case Texels::Inside:
-                run.template operator()<Texels::Inside, kClamp>();
+                run.template operator()<Texels::Inside, kClamp, kRecords>();
                 break;
             case Texels::Stepped:
-                run.template operator()<Texels::Stepped, kClamp>();
+                run.template operator()<Texels::Stepped, kClamp, kRecords>();
                 break;
             case Texels::Remainder:
-                run.template operator()<Texels::Remainder, kClamp>();
+                run.template operator()<Texels::Remainder, kClamp, kRecords>();
                 break;
             }
         };
-        if (clampI)
-            byTexels.template operator()<kLit>();
-        else
-            byTexels.template operator()<false>();
+        if constexpr (kind == Fill::Pick) {
+            if (rrow)
+                byTexels.template operator()<false, true>();
+            else
+                byTexels.template operator()<false, false>();
+        } else if (clampI) {
+            byTexels.template operator()<kLit, false>();
+        } else {
+            byTexels.template operator()<false, false>();
+        }
     }
 }
 
@@ -796,9 +848,10 @@ void FillTriangle(TDIBitmap8& surface, const ScreenVertex* v0, const ScreenVerte
     if (kTextured && !TextureReady(surface, texture))
         return;
     constexpr bool kLit = kind == Fill::Gouraud || kind == Fill::TexturedGouraud;
+    const SpanTarget target(surface, texture, records);
     WalkTriangle<kTextured, kLit>(surface, v0, v1, v2, band,
                                   [&](int64_t row, const Edge& a, const Edge& b) {
-                                      DrawSpan<kind>(surface, row, a, b, colour, texture, records);
+                                      DrawSpan<kind>(target, row, a, b, colour);
                                   });
 }
 

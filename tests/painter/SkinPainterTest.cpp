@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,32 @@ TEST(PainterRender, EveryDrawnPixelShowsTheSkinPixelItRecords) {
     const PainterRect& r = s.painter.ModelRect();
     EXPECT_EQ(r.minX, 32);
     EXPECT_EQ(r.maxX, 98);
+}
+
+// The origin drawn beside the model, after zooming out, must not be hidden by the depths the
+// last render's origin left there.
+TEST(PainterRender, OriginBesideTheModelIsWholeAfterZoomingOut) {
+    const auto beside = [] {
+        auto m = test::MakeSquare();
+        for (ModelVertex& v : m->workVerts) {
+            v.x = v.x * 0.3f + 40;
+            v.y *= 0.3f;
+        }
+        m->UpdateNormals();
+        return m;
+    };
+    PainterScene zoomed(beside()), fresh(beside());
+    for (PainterScene* s : {&zoomed, &fresh}) {
+        s->in.showOrigin = true;
+        s->in.originColour = 250;
+    }
+    zoomed.painter.FullRender(zoomed.in);
+    zoomed.camera.distance = fresh.camera.distance = 130;
+    zoomed.painter.FullRender(zoomed.in);
+    fresh.painter.FullRender(fresh.in);
+    const TDIBitmap8 &a = zoomed.painter.Surface(), &b = fresh.painter.Surface();
+    EXPECT_GT(std::count(b.pixels, b.pixels + b.PixelBytes(), 250), 10);
+    EXPECT_TRUE(std::equal(a.pixels, a.pixels + a.PixelBytes(), b.pixels));
 }
 
 TEST(PainterRender, DrawsNothingWithoutAPaintableSkin) {
