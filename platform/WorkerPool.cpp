@@ -26,58 +26,116 @@ int WorkerPool::AvailableCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+namespace {
+// The claim word: generation (32 bits), task count (16), next index (16).
+constexpr int MaxBatch = 0xFFFF;
+uint64_t ClaimWord(uint32_t generation, int count, int index) {
+    return uint64_t(generation) << 32 | uint64_t(count) << 16 | uint64_t(index);
+}
+uint32_t GenerationOf(uint64_t claim) { return uint32_t(claim >> 32); }
+int CountOf(uint64_t claim) { return int((claim >> 16) & 0xFFFF); }
+int IndexOf(uint64_t claim) { return int(claim & 0xFFFF); }
+} // namespace
+
 WorkerPool::WorkerPool(int threads) {
     const int total = threads > 0 ? threads : AvailableCores();
+    slots_.reserve(std::size_t(total - 1));
     workers_.reserve(std::size_t(total - 1));
-    for (int i = 1; i < total; ++i)
-        workers_.emplace_back([this] { Work(); });
+    for (int i = 1; i < total; ++i) {
+        slots_.emplace_back(std::make_unique<Slot>());
+        workers_.emplace_back([this, slot = slots_.size() - 1] { Work(slot); });
+    }
 }
 
 WorkerPool::~WorkerPool() {
-    // A plain flag under the pool's own mutex rather than the threads' stop tokens: waiting on
-    // a stop token hangs now and then with MinGW's threads.
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+    for (auto& slot : slots_) {
+        {
+            const std::lock_guard lock(slot->mutex);
+            slot->stop = true;
+        }
+        slot->wake.notify_one();
     }
-    wake_.notify_all();
     workers_.clear(); // joins
 }
 
-void WorkerPool::Drain() {
-    const std::function<void(int)>& task = *task_;
-    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) {
+void WorkerPool::Drain(uint32_t generation) {
+    uint64_t claim = claim_.load(std::memory_order_acquire);
+    for (;;) {
+        if (GenerationOf(claim) != generation || IndexOf(claim) >= CountOf(claim))
+            return;
+        if (!claim_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
+                                          std::memory_order_acquire))
+            continue;
+        // Until this task is counted done, its batch cannot end and task_ stays its own.
         try {
-            task(i);
+            (*task_)(first_ + IndexOf(claim));
         } catch (...) {
-            const std::lock_guard lock(mutex_);
+            const std::lock_guard lock(errorMutex_);
             if (!error_)
                 error_ = std::current_exception();
         }
+        if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == CountOf(claim)) {
+            // Under the caller's lock, so that the wake cannot fall between its test and its
+            // wait.
+            const std::lock_guard lock(doneMutex_);
+            finished_.notify_one();
+        }
+        claim = claim_.load(std::memory_order_acquire);
     }
 }
 
-void WorkerPool::Work() {
-    uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-        if (stopping_)
+void WorkerPool::Wake(std::size_t index, uint32_t generation, std::size_t wakeLimit) {
+    if (index >= wakeLimit)
+        return;
+    Slot& slot = *slots_[index];
+    {
+        const std::lock_guard lock(slot.mutex);
+        // A worker late for an old batch never sets a newer one back.
+        if (int32_t(generation - slot.generation) <= 0)
             return;
-        seen = generation_;
-        // A worker that wakes after the batch's tasks are all taken stays out of it, so the
-        // caller never waits for a thread the system was slow to schedule.
-        if (!task_ || next_.load() >= count_)
-            continue;
-        ++activeWorkers_;
-        lock.unlock();
-        insideBatch = true;
-        Drain();
-        insideBatch = false;
-        lock.lock();
-        if (--activeWorkers_ == 0)
-            finished_.notify_one();
+        slot.generation = generation;
+        slot.wakeLimit = wakeLimit;
     }
+    slot.wake.notify_one();
+}
+
+void WorkerPool::Work(std::size_t index) {
+    Slot& slot = *slots_[index];
+    uint32_t seen = 0;
+    for (;;) {
+        std::size_t wakeLimit;
+        {
+            std::unique_lock lock(slot.mutex);
+            slot.wake.wait(lock, [&] { return slot.stop || slot.generation != seen; });
+            if (slot.stop)
+                return;
+            seen = slot.generation;
+            wakeLimit = slot.wakeLimit;
+        }
+        Wake(2 * index + 2, seen, wakeLimit);
+        Wake(2 * index + 3, seen, wakeLimit);
+        insideBatch = true;
+        Drain(seen);
+        insideBatch = false;
+    }
+}
+
+void WorkerPool::RunBatch(int first, int count, const std::function<void(int)>& task) {
+    const uint32_t generation = ++generation_;
+    task_ = &task;
+    first_ = first;
+    done_.store(0, std::memory_order_relaxed);
+    claim_.store(ClaimWord(generation, count, 0), std::memory_order_release);
+    // No more workers are woken than there are tasks besides the caller's first.
+    const std::size_t wakeLimit = std::min(slots_.size(), std::size_t(count - 1));
+    Wake(0, generation, wakeLimit);
+    Wake(1, generation, wakeLimit);
+    insideBatch = true;
+    Drain(generation);
+    insideBatch = false;
+    // Every task has been taken; wait for those still running on the workers.
+    std::unique_lock lock(doneMutex_);
+    finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) >= count; });
 }
 
 void WorkerPool::Run(int count, const std::function<void(int)>& task) {
@@ -89,28 +147,16 @@ void WorkerPool::Run(int count, const std::function<void(int)>& task) {
             task(i);
         return;
     }
-    {
-        const std::lock_guard lock(mutex_);
-        task_ = &task;
-        count_ = count;
-        next_.store(0);
-        error_ = nullptr;
-        ++generation_;
-    }
-    wake_.notify_all();
-    insideBatch = true;
-    Drain();
-    insideBatch = false;
+    error_ = nullptr;
+    for (int first = 0; first < count; first += MaxBatch)
+        RunBatch(first, std::min(MaxBatch, count - first), task);
     std::exception_ptr error;
     {
-        // Every task has been taken; wait for the workers still running one. No worker joins
-        // from here on, and task_ stays valid until the last has left.
-        std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return activeWorkers_ == 0; });
-        task_ = nullptr;
+        const std::lock_guard lock(errorMutex_);
         error = error_;
         error_ = nullptr;
     }
+    task_ = nullptr;
     if (error)
         std::rethrow_exception(error);
 }

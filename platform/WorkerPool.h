@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,19 +36,38 @@ public:
     static int AvailableCores();
 
 private:
-    void Work();
-    void Drain();
+    struct Slot;
+    void Work(std::size_t index);
+    // Runs tasks of batch `generation` until none is left to take.
+    void Drain(uint32_t generation);
+    void RunBatch(int first, int count, const std::function<void(int)>& task);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    // The batch's tasks are taken through one word: its generation, its task count and the
+    // next index. A thread late for a batch finds another generation there and takes nothing,
+    // so the task and count it reads always belong to the batch it took a task of.
+    std::atomic<uint64_t> claim_{0};
+    std::atomic<int> done_{0};                       // tasks of the current batch finished
+    const std::function<void(int)>* task_ = nullptr; // written before the batch is published
+    int first_ = 0;
+    uint32_t generation_ = 0; // the caller's count of batches
+
+    // Each worker sleeps on a slot of its own, so that a batch wakes them side by side rather
+    // than one after another through a shared lock. The caller wakes two and each worker two
+    // more, so that the wakes spread like a tree.
+    struct Slot {
+        std::mutex mutex;
+        std::condition_variable wake;
+        uint32_t generation = 0;
+        std::size_t wakeLimit = 0; // slots below it take part in the batch
+        bool stop = false;
+    };
+    void Wake(std::size_t slot, uint32_t generation, std::size_t wakeLimit);
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::mutex doneMutex_;
     std::condition_variable finished_;
+
     std::mutex runMutex_; // one batch at a time
-    uint64_t generation_ = 0;
-    bool stopping_ = false; // set once, by the destructor
-    const std::function<void(int)>* task_ = nullptr;
-    int count_ = 0;
-    std::atomic<int> next_{0};
-    int activeWorkers_ = 0; // workers inside the current batch
+    std::mutex errorMutex_;
     std::exception_ptr error_;
     std::vector<std::jthread> workers_;
 };

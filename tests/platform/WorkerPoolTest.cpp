@@ -14,7 +14,7 @@ TEST(WorkerPool, RunsEveryTaskOnceAndWaitsForThem) {
     for (int threads : {1, 2, 3, 8}) {
         WorkerPool pool(threads);
         EXPECT_EQ(pool.Size(), threads);
-        for (int count : {0, 1, 2, 7, 100}) {
+        for (int count : {0, 1, 2, 7, 100, 70000}) { // the last more than one claim word holds
             std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
             pool.Run(count, [&](int i) { runs[std::size_t(i)].fetch_add(1); });
             for (int i = 0; i < count; ++i)
