@@ -502,13 +502,14 @@ void RenderModelInCamera(TDIBitmap8& s, const TCompleteModel& m, const RenderOpt
 }
 
 int CameraPaneBands(const TDIBitmap8& surface, const WorkerPool& pool) {
-    // Bands of about 64 rows keep a band's pixels and depths in the cache while its triangles
-    // are drawn, which pays even on one thread. With more threads, about eight bands each, so
-    // that the few bands a model fills are shared out evenly while the empty ones go quickly.
-    // Each band costs a pass over the projected triangles: none is thinner than 16 rows.
+    // The bands are cut so that each holds about the same share of the model's spans, so two
+    // a thread are enough to even out threads that start late; each further band costs a pass
+    // over the projected triangles and the set-up of those it cuts (one band is the quickest on
+    // one thread). None is thinner than 16 rows.
+    if (pool.Size() <= 1)
+        return 1;
     const int rows = std::max(surface.rows, 1);
-    const int wanted = std::max(rows / 64, pool.Size() * 8);
-    return std::clamp(wanted, 1, std::max(rows / 16, 1));
+    return std::clamp(pool.Size() * 2, 1, std::max(rows / 16, 1));
 }
 
 int RenderCameraPane(TDIBitmap8& s, const TCompleteModel& document, const RenderOptions& o,
