@@ -12,26 +12,40 @@ namespace velmora {
 
 namespace {
 
-void KeepPrints(TCompleteModel& m) {
+void KeepPrints(TCompleteModel& m, bool positions) {
     m.keptFields.topology = TopologyPrint(m.num_xyz, m.tris);
     m.keptFields.mapping = MappingPrint(m.tris, m.skinVerts);
     m.keptFields.frames.resize(std::size_t(m.num_frames));
     for (int f = 0; f < m.num_frames; ++f) {
         KeptFrame& k = m.keptFields.frames[std::size_t(f)];
-        k.positions = PositionsPrint(m.frameVerts[std::size_t(f)]);
+        if (positions)
+            k.positions = PositionsPrint(m.frameVerts[std::size_t(f)]);
         std::memcpy(k.name.data(), m.frames[std::size_t(f)].name, 16);
     }
 }
 
 void Bounds(quake::ByteReader& r, std::array<uint8_t, 8>& b) { r.Bytes(b.data(), 8); }
 
+// The normal index bytes of `count` packed vertices (three position bytes, then the index);
+// without `keep` they are only passed over.
+void TakeNormals(quake::ByteReader& r, std::size_t count, bool keep, std::vector<uint8_t>& out) {
+    const uint8_t* packed = r.Here();
+    r.Skip(4 * count);
+    if (!keep)
+        return;
+    out.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = packed[4 * i + 3];
+}
+
 } // namespace
 
 void KeepMd2Fields(const uint8_t* data, std::size_t size,
-                   const std::function<const uint8_t*(int frame)>& frameBytes, TCompleteModel& m) {
+                   const std::function<const uint8_t*(int frame)>& frameBytes, TCompleteModel& m,
+                   bool positions) {
     TKeptFields& k = m.keptFields;
     k.Clear();
-    KeepPrints(m);
+    KeepPrints(m, positions);
     try {
         for (int f = 0; f < m.num_frames; ++f) {
             const uint8_t* bytes = frameBytes(f);
@@ -46,11 +60,7 @@ void KeepMd2Fields(const uint8_t* data, std::size_t size,
             for (float& o : kf.origin)
                 o = r.F32();
             r.Skip(16);
-            kf.normals.resize(std::size_t(m.num_xyz));
-            for (uint8_t& n : kf.normals) {
-                r.Skip(3);
-                n = r.U8();
-            }
+            TakeNormals(r, std::size_t(m.num_xyz), positions, kf.normals);
         }
     } catch (const quake::Truncated&) {
         k.Clear();
@@ -68,10 +78,10 @@ void KeepMd2Fields(const uint8_t* data, std::size_t size,
     k.ident = IdentIDP2;
 }
 
-void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m) {
+void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m, bool positions) {
     TKeptFields& k = m.keptFields;
     k.Clear();
-    KeepPrints(m);
+    KeepPrints(m, positions);
     try {
         quake::ByteReader r(data, size);
         r.Seek(8);
@@ -117,11 +127,7 @@ void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m) {
             KeptFrame& kf = k.frames.at(frame++);
             Bounds(r, kf.bounds);
             r.Skip(16);
-            kf.normals.resize(std::size_t(numverts));
-            for (uint8_t& n : kf.normals) {
-                r.Skip(3);
-                n = r.U8();
-            }
+            TakeNormals(r, std::size_t(numverts), positions, kf.normals);
         };
         for (int e = 0; e < numframes; ++e) {
             KeptGroup g;

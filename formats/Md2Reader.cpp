@@ -92,8 +92,10 @@ float SkinCoord(int16_t value, int32_t size) {
 // Where frame f's bytes are: null when they cannot be had (the caller knows why).
 using FrameSource = std::function<const uint8_t*(int frame)>;
 
-// Everything but the skin images; the frames come from `frameAt`.
-Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& frameAt) {
+// Everything but the skin images; the frames come from `frameAt`. Without `positions` the
+// frames' vertices are passed over.
+Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& frameAt,
+                   bool positions) {
     r.Seek(m.num_skins ? std::size_t(m.ofs_skins) : 0);
     for (int i = 0; i < m.num_skins; ++i)
         r.Bytes(m.skinNames[std::size_t(i)].data(), 64);
@@ -144,6 +146,8 @@ Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& f
         auto& verts = m.frameVerts[std::size_t(f)];
         const uint8_t* packed = fr.Here();
         fr.Skip(4 * std::size_t(m.num_xyz));
+        if (!positions)
+            continue;
         for (int i = 0; i < m.num_xyz; ++i, packed += 4) {
             // packed[3], the normal index, is derived again when the model is written.
             // Each product and each sum is rounded to float, as the game does it.
@@ -222,7 +226,7 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
     if (!frames && uint64_t(extent) > size)
         return FileResult::Malformed(NotMd2, "the file ends early");
 
-    ReserveForRead(*scratch);
+    ReserveForRead(*scratch, context.positions);
     const int64_t ofsFrames = scratch->ofs_frames, frameSize = scratch->framesize;
     const FrameSource inMemory = [&](int f) -> const uint8_t* {
         const int64_t at = ofsFrames + int64_t(f) * frameSize;
@@ -230,9 +234,10 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
     };
     try {
         quake::ByteReader r(data, size);
-        if (Fault fault = ReadSections(r, *scratch, frames ? *frames : inMemory))
+        const FrameSource& frameAt = frames ? *frames : inMemory;
+        if (Fault fault = ReadSections(r, *scratch, frameAt, context.positions))
             return FileResult::Malformed(fault.message, std::move(fault.detail));
-        KeepMd2Fields(data, size, frames ? *frames : inMemory, *scratch);
+        KeepMd2Fields(data, size, frameAt, *scratch, context.positions);
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMd2, "the file ends early");
     }

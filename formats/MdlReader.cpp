@@ -166,7 +166,9 @@ float SkinCoord(int32_t value, int32_t size) {
     return (value < 0 || value > size) ? 0.0f : float(value);
 }
 
-void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TCompleteModel& m) {
+// The model from a walked file; without `positions` the frames give only their names.
+void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TCompleteModel& m,
+          bool positions) {
     const std::size_t image = std::size_t(h.skinwidth) * std::size_t(h.skinheight);
     for (std::size_t i = 0; i < l.skins.size(); ++i) {
         r.Seek(l.skins[i]);
@@ -210,6 +212,8 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
         r.Seek(l.frames[f]);
         r.Skip(8);
         r.Bytes(m.frames[f].name, 16);
+        if (!positions)
+            continue;
         auto& verts = m.frameVerts[f];
         const uint8_t* packed = r.Here();
         r.Skip(4 * std::size_t(h.numverts));
@@ -229,7 +233,7 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
 namespace {
 
 FileResult ReadMdlImage(TCompleteModel& dest, const uint8_t* data, std::size_t size,
-                        quake::FileBytes* owned) {
+                        quake::FileBytes* owned, bool positions = true) {
     if (size < std::size_t(MdlHeaderSize))
         return FileResult::Malformed(NotMdl, "the file has " + Str(int64_t(size)) +
                                                  " bytes, less than an MDL header");
@@ -258,9 +262,9 @@ FileResult ReadMdlImage(TCompleteModel& dest, const uint8_t* data, std::size_t s
         scratch->num_st = h.numverts + layout.seamCount;
         scratch->num_tris = h.numtris;
         scratch->num_frames = int32_t(layout.frames.size());
-        ReserveForRead(*scratch);
-        Fill(r, h, layout, *scratch);
-        KeepMdlFields(data, size, *scratch);
+        ReserveForRead(*scratch, positions);
+        Fill(r, h, layout, *scratch, positions);
+        KeepMdlFields(data, size, *scratch, positions);
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMdl, "the file ends early");
     }
@@ -277,7 +281,7 @@ FileResult ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t si
 }
 
 FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
-                   const ModelFileContext&) {
+                   const ModelFileContext& context) {
     ReadOnlyFile in(file);
     if (!in.IsOpen())
         return FileResult::SystemError(in.Reason());
@@ -296,7 +300,7 @@ FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
             return FileResult::Malformed(NotMdl, "the file ends early");
         }
     }
-    return ReadMdlImage(dest, data.data.get(), data.size, &data);
+    return ReadMdlImage(dest, data.data.get(), data.size, &data, context.positions);
 }
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/KeptQuake.h"
 #include "formats/Md2.h"
 #include "formats/ModelFiles.h"
 #include "formats/Pcx.h"
@@ -176,6 +177,51 @@ TEST(LoadIdentity, StreamedFramesLoadAsAWholeFileDoes) {
         const FileResult a = ReadMd2(*whole, file, context, int64_t(1) << 40);
         const FileResult b = ReadMd2(*streamed, file, context, 0);
         EXPECT_EQ(Describe(*whole, a), Describe(*streamed, b));
+    }
+}
+
+// A read that leaves the positions out (what `info` lists) takes every check a full read takes:
+// on whole files and on every cut of them it succeeds or fails with the same messages, and
+// gives the same model and MDL fields except for the vertices it leaves out.
+TEST(LoadIdentity, ReadWithoutPositionsChecksAsAFullReadDoes) {
+    test::TempDir dir;
+    WriteGenerated(dir);
+    std::vector<std::filesystem::path> files = {dir / "gen.md2", dir / "gen.mdl"};
+    if (!test::SharedFixtures().empty())
+        for (const char* name : {"md2/faerie.md2", "md2/invalid.md2", "mdl/armor.mdl",
+                                 "mdl/flame.mdl", "mdl/invalid.mdl"})
+            if (std::filesystem::exists(test::SharedFixtures() / name))
+                files.push_back(test::SharedFixtures() / name);
+    // Each file whole, then cut at a spread of lengths (the last one byte short).
+    std::vector<std::filesystem::path> reads;
+    for (const auto& file : files) {
+        reads.push_back(file);
+        const std::vector<uint8_t> bytes = test::ReadBytes(file);
+        for (std::size_t k = 1; k <= 12; ++k) {
+            const std::size_t length = k == 12 ? bytes.size() - 1 : bytes.size() * k / 12;
+            const auto cut = dir / (std::to_string(reads.size()) + file.extension().string());
+            test::WriteBytes(
+                cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(length)));
+            reads.push_back(cut);
+        }
+    }
+    for (const auto& file : reads) {
+        SCOPED_TRACE(file.string());
+        ModelFileContext listing;
+        listing.positions = false;
+        auto full = std::make_unique<TCompleteModel>();
+        auto listed = std::make_unique<TCompleteModel>();
+        const FileResult a = ReadModelFile(file, *full, {});
+        const FileResult b = ReadModelFile(file, *listed, listing);
+        EXPECT_EQ(KeptMdlLines(*full), KeptMdlLines(*listed));
+        EXPECT_EQ(full->keptFields.Empty(), listed->keptFields.Empty());
+        for (int f = 0; f < listed->num_frames; ++f)
+            EXPECT_TRUE(listed->frameVerts[std::size_t(f)].empty());
+        EXPECT_TRUE(listed->workVerts.empty());
+        full->workVerts.clear();
+        for (auto& frame : full->frameVerts)
+            frame.clear();
+        EXPECT_EQ(Describe(*full, a), Describe(*listed, b));
     }
 }
 
