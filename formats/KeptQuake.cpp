@@ -182,6 +182,24 @@ bool KeptPositionsHold(const TCompleteModel& m) {
     return true;
 }
 
+KeptFrameChecks CheckKeptFrames(const TCompleteModel& m) {
+    KeptFrameChecks c;
+    const auto frames = std::size_t(std::max(m.num_frames, 0));
+    c.positions.assign(frames, 0);
+    c.normals.assign(frames, 0);
+    if (m.keptFields.Empty())
+        return c;
+    const bool topology = m.keptFields.topology == TopologyPrint(m.num_xyz, m.tris);
+    c.allPositions = frames > 0;
+    for (std::size_t f = 0; f < frames; ++f) {
+        const bool holds = KeptFrameHolds(m, int(f));
+        c.positions[f] = holds ? 1 : 0;
+        c.normals[f] = holds && topology ? 1 : 0;
+        c.allPositions = c.allPositions && holds;
+    }
+    return c;
+}
+
 bool KeptMappingHolds(const TCompleteModel& m) {
     return !m.keptFields.Empty() && m.keptFields.mapping == MappingPrint(m.tris, m.skinVerts);
 }

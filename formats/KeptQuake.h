@@ -31,6 +31,13 @@ bool KeptNormalsHold(const TCompleteModel& model, int frame);
 std::vector<uint8_t> KeptNormalFrames(const TCompleteModel& model);
 // Every frame's positions are as read.
 bool KeptPositionsHold(const TCompleteModel& model);
+// The three above at once, for a writer: each frame's positions fingerprinted once.
+struct KeptFrameChecks {
+    std::vector<uint8_t> positions; // KeptFrameHolds, one byte per frame
+    std::vector<uint8_t> normals;   // KeptNormalFrames
+    bool allPositions = false;      // KeptPositionsHold
+};
+KeptFrameChecks CheckKeptFrames(const TCompleteModel& model);
 // The triangles and skin coordinates are as read (the GL commands and MDL skin tables).
 bool KeptMappingHolds(const TCompleteModel& model);
 // The same frames in the same order (each keeps its name or its positions).

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "formats/GlCommands.h"
@@ -44,31 +45,10 @@ std::array<char, 64> CleanSkinName(const std::array<char, 64>& name) {
     return out;
 }
 
-// Frame positions in the 0..255 cube of the frame's own bounds.
-void EncodeFrame(quake::ByteWriter& w, const TCompleteModel& m, int f,
-                 const std::vector<uint8_t>& normals, bool kept) {
-    const auto& verts = m.frameVerts[std::size_t(f)];
-    // The file's own indices while the frame is as read; the computed ones otherwise.
-    const std::vector<uint8_t>& indices =
-        kept ? m.keptFields.frames[std::size_t(f)].normals : normals;
-    const QuantisationBox box = Md2FrameBox(m, f);
-    for (float s : box.scale)
-        w.F32(s);
-    for (float t : box.origin)
-        w.F32(t);
-    w.Bytes(m.frames[std::size_t(f)].name, 16);
-    for (std::size_t i = 0; i < verts.size(); ++i) {
-        const Vector3 p = verts[i].Pos();
-        for (int a = 0; a < 3; ++a)
-            w.U8(QuantiseCoord(p[a], box.origin[a], box.scale[a]));
-        w.U8(indices[i]);
-    }
-}
-
-} // namespace
-
-QuantisationBox Md2FrameBox(const TCompleteModel& m, int f) {
-    if (m.keptFields.ident == IdentIDP2 && KeptFrameHolds(m, f)) {
+// The box of frame f: the file's own while the frame's positions are as read (`kept`), the
+// frame's bounds otherwise.
+QuantisationBox FrameBox(const TCompleteModel& m, int f, bool kept) {
+    if (kept) {
         const KeptFrame& k = m.keptFields.frames[std::size_t(f)];
         QuantisationBox box;
         std::copy(k.scale.begin(), k.scale.end(), box.scale);
@@ -78,6 +58,37 @@ QuantisationBox Md2FrameBox(const TCompleteModel& m, int f) {
     Vector3 min, max;
     PositionBounds(m, f, f, min, max);
     return BoxOfBounds(min, max);
+}
+
+// Frame positions in the 0..255 cube of the frame's box, into `out` (the frame's size).
+void EncodeFrame(uint8_t* out, const TCompleteModel& m, int f, const QuantisationBox& box,
+                 const std::vector<uint8_t>& indices) {
+    const auto& verts = m.frameVerts[std::size_t(f)];
+    quake::ByteWriter head;
+    for (float s : box.scale)
+        head.F32(s);
+    for (float t : box.origin)
+        head.F32(t);
+    std::memcpy(out, head.bytes.data(), head.bytes.size());
+    std::memcpy(out + head.bytes.size(), m.frames[std::size_t(f)].name, 16);
+    out += head.bytes.size() + 16;
+    // Kept in locals: the byte stores could otherwise alias the box.
+    const float o0 = box.origin[0], o1 = box.origin[1], o2 = box.origin[2];
+    const float s0 = box.scale[0], s1 = box.scale[1], s2 = box.scale[2];
+    const uint8_t* index = indices.data();
+    for (const ModelVertex& v : verts) {
+        out[0] = QuantiseCoord(v.x, o0, s0);
+        out[1] = QuantiseCoord(v.y, o1, s1);
+        out[2] = QuantiseCoord(v.z, o2, s2);
+        out[3] = *index++;
+        out += 4;
+    }
+}
+
+} // namespace
+
+QuantisationBox Md2FrameBox(const TCompleteModel& m, int f) {
+    return FrameBox(m, f, m.keptFields.ident == IdentIDP2 && KeptFrameHolds(m, f));
 }
 
 std::vector<ExportNotice> Md2ExportNotices(const TCompleteModel& m) {
@@ -162,14 +173,21 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
     }
     if (progress)
         progress->SetRange(100);
-    const std::vector<uint8_t> kept = KeptNormalFrames(m);
-    const auto normals = ModelNormalIndices(m, &kept);
+    // The file's own boxes and normal indices while a frame is as read; the others' worked out.
+    const KeptFrameChecks kept = CheckKeptFrames(m);
+    const bool fromMd2 = m.keptFields.ident == IdentIDP2;
+    const auto normals = ModelNormalIndices(m, &kept.normals);
+    std::vector<uint8_t> frame(std::size_t(l.framesize));
     for (int f = 0; f < m.num_frames; ++f) {
         if (progress) {
             progress->SetLabel(std::string(m.FrameName(f)));
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
-        EncodeFrame(w, m, f, normals[std::size_t(f)], kept[std::size_t(f)] != 0);
+        const auto i = std::size_t(f);
+        const QuantisationBox box = FrameBox(m, f, fromMd2 && kept.positions[i]);
+        EncodeFrame(frame.data(), m, f, box,
+                    kept.normals[i] ? m.keptFields.frames[i].normals : normals[i]);
+        w.Bytes(frame.data(), frame.size());
     }
     for (int32_t word : gl.glCommands)
         w.I32(word);

@@ -46,8 +46,11 @@ std::vector<ExportNotice> MdlExportNotices(const TCompleteModel& m) {
     return notices;
 }
 
-QuantisationBox MdlModelBox(const TCompleteModel& m) {
-    if (m.keptFields.ident == IdentIDPO && KeptPositionsHold(m)) {
+namespace {
+
+// The box as read while every position is (`kept`), the positions' bounds otherwise.
+QuantisationBox ModelBox(const TCompleteModel& m, bool kept) {
+    if (kept) {
         QuantisationBox box;
         std::copy(m.keptFields.scale.begin(), m.keptFields.scale.end(), box.scale);
         std::copy(m.keptFields.origin.begin(), m.keptFields.origin.end(), box.origin);
@@ -56,6 +59,12 @@ QuantisationBox MdlModelBox(const TCompleteModel& m) {
     Vector3 min, max;
     PositionBounds(m, 0, m.num_frames - 1, min, max);
     return BoxOfBounds(min, max);
+}
+
+} // namespace
+
+QuantisationBox MdlModelBox(const TCompleteModel& m) {
+    return ModelBox(m, m.keptFields.ident == IdentIDPO && KeptPositionsHold(m));
 }
 
 MdlSkinMapping MapMdlSkin(const TCompleteModel& m) {
@@ -165,11 +174,28 @@ bool KeptSkinTable(const TCompleteModel& m, MdlSkinMapping& map) {
     return true;
 }
 
-// One simple frame: its bounding bytes, name and vertices.
-struct EncodedFrame {
-    std::array<uint8_t, 8> bounds{};
-    std::vector<uint8_t> bytes; // name and vertices
-};
+// A frame's positions as bytes in the box, three a vertex, into `packed`; returns the bounding
+// bytes of the frame (all 0 for a frame without vertices).
+std::array<uint8_t, 8> QuantiseFrame(const std::vector<ModelVertex>& verts,
+                                     const QuantisationBox& box, uint8_t* packed) {
+    // Kept in locals: the byte stores could otherwise alias the box.
+    const float o0 = box.origin[0], o1 = box.origin[1], o2 = box.origin[2];
+    const float s0 = box.scale[0], s1 = box.scale[1], s2 = box.scale[2];
+    uint8_t lo0 = 255, lo1 = 255, lo2 = 255, hi0 = 0, hi1 = 0, hi2 = 0;
+    for (const ModelVertex& v : verts) {
+        const uint8_t b0 = QuantiseCoord(v.x, o0, s0), b1 = QuantiseCoord(v.y, o1, s1),
+                      b2 = QuantiseCoord(v.z, o2, s2);
+        packed[0] = b0;
+        packed[1] = b1;
+        packed[2] = b2;
+        packed += 3;
+        lo0 = std::min(lo0, b0), lo1 = std::min(lo1, b1), lo2 = std::min(lo2, b2);
+        hi0 = std::max(hi0, b0), hi1 = std::max(hi1, b1), hi2 = std::max(hi2, b2);
+    }
+    if (verts.empty())
+        lo0 = lo1 = lo2 = 0;
+    return {lo0, lo1, lo2, 0, hi0, hi1, hi2, 0};
+}
 
 void PutGroupHead(quake::ByteWriter& w, const KeptGroup& g) {
     w.I32(1);
@@ -197,29 +223,54 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
     // What was read from an MDL file and still holds is written back as it was.
     const TKeptFields& k = m.keptFields;
     const bool fromMdl = k.ident == IdentIDPO;
-    const bool positionsKept = fromMdl && KeptPositionsHold(m);
+    const KeptFrameChecks kept = CheckKeptFrames(m);
+    const bool positionsKept = fromMdl && kept.allPositions;
     const bool skinGroups = fromMdl && KeptSkinGroupsHold(m);
     const bool frameGroups = fromMdl && KeptFrameGroupsHold(m);
 
     // One scale for the whole animation. The origin field holds the minimum corner, which the
     // game adds back, so the model keeps its place.
-    const QuantisationBox box = MdlModelBox(m);
-    const float* scale = box.scale;
-    const float* min = box.origin;
+    const QuantisationBox box = ModelBox(m, positionsKept);
     double radius = 0;
-    for (int f = 0; f < m.num_frames; ++f)
-        for (const ModelVertex& v : m.frameVerts[std::size_t(f)])
-            radius = std::max(radius, Length(v.Pos()));
-    if (positionsKept)
+    if (positionsKept) {
         radius = k.radius;
+    } else {
+        // The square root rises with its argument: the largest length is the root of the
+        // largest square.
+        double square = 0;
+        for (int f = 0; f < m.num_frames; ++f)
+            for (const ModelVertex& v : m.frameVerts[std::size_t(f)])
+                square = std::max(square, Dot(v.Pos(), v.Pos()));
+        radius = std::sqrt(square);
+    }
+
+    // Every size is known, so the whole file is set aside at once.
+    const std::size_t image = std::size_t(m.skinwidth) * std::size_t(m.skinheight);
+    const std::size_t frameSize = 8 + 16 + 4 * map.verts.size();
+    auto entriesSize = [](const std::vector<KeptGroup>& groups, std::size_t member,
+                          std::size_t groupHead) {
+        std::size_t n = 0;
+        for (const KeptGroup& g : groups)
+            n += g.count == 0
+                     ? 4 + member
+                     : 8 + groupHead + 4 * g.intervals.size() + std::size_t(g.count) * member;
+        return n;
+    };
+    const std::size_t fileSize = MdlHeaderSize +
+                                 (skinGroups ? entriesSize(k.skinGroups, image, 0)
+                                             : std::size_t(m.num_skins) * (4 + image)) +
+                                 12 * map.verts.size() + 16 * m.tris.size() +
+                                 (frameGroups ? entriesSize(k.frameGroups, frameSize, 8)
+                                              : std::size_t(m.num_frames) * (4 + frameSize));
 
     quake::ByteWriter w;
+    w.bytes.reserve(fileSize);
     w.I32(IdentIDPO);
     w.I32(MdlVersion);
-    for (int a = 0; a < 3; ++a)
-        w.F32(scale[a]);
-    for (int a = 0; a < 3; ++a)
-        w.F32(min[a]);
+    for (float scale : box.scale)
+        w.F32(scale);
+    for (float origin : box.origin)
+        w.F32(origin);
     w.F32(float(radius));
     for (int a = 0; a < 3; ++a)
         w.F32(fromMdl ? k.eye[std::size_t(a)] : 0.0f);
@@ -271,84 +322,66 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
     if (progress)
         progress->SetRange(100);
     // The file's own normal indices where they still hold; computed only for the other frames.
-    const std::vector<uint8_t> keptNormals = KeptNormalFrames(m);
-    const auto allNormals = ModelNormalIndices(m, &keptNormals);
-    std::vector<EncodedFrame> frames(std::size_t(m.num_frames));
+    const auto allNormals = ModelNormalIndices(m, &kept.normals);
     std::vector<uint8_t> packed(std::size_t(m.num_xyz) * 3);
-    for (int f = 0; f < m.num_frames; ++f) {
+    std::vector<uint8_t> frame(frameSize);
+    // Frame f, bounding bytes first, at the end of the file so far; returns those bytes.
+    auto putFrame = [&](int f) {
         if (progress) {
             progress->SetLabel(std::string(m.FrameName(f)));
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
         const auto& verts = m.frameVerts[std::size_t(f)];
-        const std::vector<uint8_t>& normals = keptNormals[std::size_t(f)]
+        const std::vector<uint8_t>& normals = kept.normals[std::size_t(f)]
                                                   ? k.frames[std::size_t(f)].normals
                                                   : allNormals[std::size_t(f)];
-        uint8_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-        for (std::size_t i = 0; i < verts.size(); ++i) {
-            const Vector3 p = verts[i].Pos();
-            for (int a = 0; a < 3; ++a) {
-                const uint8_t b = QuantiseCoord(p[a], min[a], scale[a]);
-                packed[i * 3 + std::size_t(a)] = b;
-                lo[a] = std::min(lo[a], b);
-                hi[a] = std::max(hi[a], b);
-            }
-        }
-        if (verts.empty())
-            lo[0] = lo[1] = lo[2] = 0;
-        EncodedFrame& out = frames[std::size_t(f)];
+        std::array<uint8_t, 8> bounds = QuantiseFrame(verts, box, packed.data());
         if (positionsKept)
-            out.bounds = k.frames[std::size_t(f)].bounds;
-        else
-            out.bounds = {lo[0], lo[1], lo[2], 0, hi[0], hi[1], hi[2], 0};
-        // The name, then four bytes a vertex: written in place, the size known beforehand.
-        out.bytes.resize(16 + 4 * map.verts.size());
-        uint8_t* o = out.bytes.data();
-        std::memcpy(o, m.frames[std::size_t(f)].name, 16);
-        o += 16;
-        for (const auto& v : map.verts) {
-            const auto src = std::size_t(v.source);
-            o[0] = packed[src * 3];
-            o[1] = packed[src * 3 + 1];
-            o[2] = packed[src * 3 + 2];
-            o[3] = normals[src];
-            o += 4;
+            bounds = k.frames[std::size_t(f)].bounds;
+        uint8_t* o = frame.data();
+        std::memcpy(o, bounds.data(), 8);
+        std::memcpy(o + 8, m.frames[std::size_t(f)].name, 16);
+        // Seam copies repeat their vertex's bytes.
+        const uint8_t* in = packed.data();
+        const uint8_t* index = normals.data();
+        const MdlSkinMapping::Vertex* v = map.verts.data();
+        for (uint8_t *out = o + 24, *end = frame.data() + frame.size(); out != end; out += 4, ++v) {
+            const auto src = std::size_t(v->source);
+            out[0] = in[src * 3];
+            out[1] = in[src * 3 + 1];
+            out[2] = in[src * 3 + 2];
+            out[3] = index[src];
         }
-    }
-    std::size_t frameBytes = 0;
-    for (const EncodedFrame& f : frames)
-        frameBytes += 8 + f.bytes.size() + 8;
-    w.bytes.reserve(w.bytes.size() + frameBytes);
-    auto putFrame = [&](const EncodedFrame& f) {
-        w.Bytes(f.bounds.data(), 8);
-        w.Bytes(f.bytes.data(), f.bytes.size());
+        w.Bytes(frame.data(), frame.size());
+        return bounds;
     };
     if (frameGroups) {
-        std::size_t next = 0;
+        int next = 0;
         for (const KeptGroup& g : k.frameGroups) {
             if (g.count == 0) {
                 w.I32(0);
-                putFrame(frames[next++]);
+                putFrame(next++);
                 continue;
             }
             PutGroupHead(w, g);
-            std::array<uint8_t, 8> bounds = g.bounds;
-            if (!positionsKept) {
-                bounds = {255, 255, 255, 0, 0, 0, 0, 0};
-                for (std::size_t i = next; i < next + std::size_t(g.count); ++i)
-                    for (std::size_t a = 0; a < 3; ++a) {
-                        bounds[a] = std::min(bounds[a], frames[i].bounds[a]);
-                        bounds[4 + a] = std::max(bounds[4 + a], frames[i].bounds[4 + a]);
-                    }
-            }
-            w.Bytes(bounds.data(), 8);
+            // The group's bounds come before its frames: set once they are written.
+            const std::size_t boundsAt = w.bytes.size();
+            w.Bytes(g.bounds.data(), 8);
             for (float t : g.intervals)
                 w.F32(t);
-            for (int i = 0; i < g.count; ++i)
-                putFrame(frames[next++]);
+            std::array<uint8_t, 8> bounds = {255, 255, 255, 0, 0, 0, 0, 0};
+            for (int i = 0; i < g.count; ++i) {
+                const std::array<uint8_t, 8> b = putFrame(next++);
+                for (std::size_t a = 0; a < 3; ++a) {
+                    bounds[a] = std::min(bounds[a], b[a]);
+                    bounds[4 + a] = std::max(bounds[4 + a], b[4 + a]);
+                }
+            }
+            if (!positionsKept)
+                std::memcpy(w.bytes.data() + boundsAt, bounds.data(), 8);
         }
     } else {
-        for (const EncodedFrame& f : frames) {
+        for (int f = 0; f < m.num_frames; ++f) {
             w.I32(0);
             putFrame(f);
         }

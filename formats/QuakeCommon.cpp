@@ -25,18 +25,22 @@ bool ConsistentForExport(const TCompleteModel& m) {
 
 void PositionBounds(const TCompleteModel& m, int firstFrame, int lastFrame, Vector3& min,
                     Vector3& max) {
-    bool first = true;
     min = max = Vector3{};
-    for (int f = firstFrame; f <= lastFrame; ++f)
+    int f = firstFrame;
+    while (f <= lastFrame && m.frameVerts[std::size_t(f)].empty())
+        ++f;
+    if (f > lastFrame)
+        return;
+    // In locals, as std::min and std::max take them: the first position, then each in turn.
+    const Vector3 start = m.frameVerts[std::size_t(f)].front().Pos();
+    float x0 = start.x, y0 = start.y, z0 = start.z, x1 = start.x, y1 = start.y, z1 = start.z;
+    for (; f <= lastFrame; ++f)
         for (const ModelVertex& v : m.frameVerts[std::size_t(f)]) {
-            if (first) {
-                min = max = v.Pos();
-                first = false;
-                continue;
-            }
-            min = {std::min(min.x, v.x), std::min(min.y, v.y), std::min(min.z, v.z)};
-            max = {std::max(max.x, v.x), std::max(max.y, v.y), std::max(max.z, v.z)};
+            x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), z0 = std::min(z0, v.z);
+            x1 = std::max(x1, v.x), y1 = std::max(y1, v.y), z1 = std::max(z1, v.z);
         }
+    min = {x0, y0, z0};
+    max = {x1, y1, z1};
 }
 
 QuantisationBox BoxOfBounds(const Vector3& min, const Vector3& max) {
