@@ -60,9 +60,10 @@ QuantisationBox FrameBox(const TCompleteModel& m, int f, bool kept) {
     return BoxOfBounds(min, max);
 }
 
-// Frame positions in the 0..255 cube of the frame's box, into `out` (the frame's size).
+// Frame positions in the 0..255 cube of the frame's box, into `out` (the frame's size);
+// `packed` is scratch space of three bytes a vertex.
 void EncodeFrame(uint8_t* out, const TCompleteModel& m, int f, const QuantisationBox& box,
-                 const std::vector<uint8_t>& indices) {
+                 const std::vector<uint8_t>& indices, std::vector<uint8_t>& packed) {
     const auto& verts = m.frameVerts[std::size_t(f)];
     quake::ByteWriter head;
     for (float s : box.scale)
@@ -72,16 +73,15 @@ void EncodeFrame(uint8_t* out, const TCompleteModel& m, int f, const Quantisatio
     std::memcpy(out, head.bytes.data(), head.bytes.size());
     std::memcpy(out + head.bytes.size(), m.frames[std::size_t(f)].name, 16);
     out += head.bytes.size() + 16;
-    // Kept in locals: the byte stores could otherwise alias the box.
-    const float o0 = box.origin[0], o1 = box.origin[1], o2 = box.origin[2];
-    const float s0 = box.scale[0], s1 = box.scale[1], s2 = box.scale[2];
+    packed.resize(3 * verts.size());
+    QuantiseFrame(verts, box, packed.data());
+    const uint8_t* in = packed.data();
     const uint8_t* index = indices.data();
-    for (const ModelVertex& v : verts) {
-        out[0] = QuantiseCoord(v.x, o0, s0);
-        out[1] = QuantiseCoord(v.y, o1, s1);
-        out[2] = QuantiseCoord(v.z, o2, s2);
-        out[3] = *index++;
-        out += 4;
+    for (std::size_t i = 0; i < verts.size(); ++i, out += 4, in += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = index[i];
     }
 }
 
@@ -177,7 +177,7 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
     const KeptFrameChecks kept = CheckKeptFrames(m);
     const bool fromMd2 = m.keptFields.ident == IdentIDP2;
     const auto normals = ModelNormalIndices(m, &kept.normals);
-    std::vector<uint8_t> frame(std::size_t(l.framesize));
+    std::vector<uint8_t> frame(std::size_t(l.framesize)), packed;
     for (int f = 0; f < m.num_frames; ++f) {
         if (progress) {
             progress->SetLabel(std::string(m.FrameName(f)));
@@ -186,7 +186,7 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
         const auto i = std::size_t(f);
         const QuantisationBox box = FrameBox(m, f, fromMd2 && kept.positions[i]);
         EncodeFrame(frame.data(), m, f, box,
-                    kept.normals[i] ? m.keptFields.frames[i].normals : normals[i]);
+                    kept.normals[i] ? m.keptFields.frames[i].normals : normals[i], packed);
         w.Bytes(frame.data(), frame.size());
     }
     for (int32_t word : gl.glCommands)

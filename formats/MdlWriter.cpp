@@ -174,29 +174,6 @@ bool KeptSkinTable(const TCompleteModel& m, MdlSkinMapping& map) {
     return true;
 }
 
-// A frame's positions as bytes in the box, three a vertex, into `packed`; returns the bounding
-// bytes of the frame (all 0 for a frame without vertices).
-std::array<uint8_t, 8> QuantiseFrame(const std::vector<ModelVertex>& verts,
-                                     const QuantisationBox& box, uint8_t* packed) {
-    // Kept in locals: the byte stores could otherwise alias the box.
-    const float o0 = box.origin[0], o1 = box.origin[1], o2 = box.origin[2];
-    const float s0 = box.scale[0], s1 = box.scale[1], s2 = box.scale[2];
-    uint8_t lo0 = 255, lo1 = 255, lo2 = 255, hi0 = 0, hi1 = 0, hi2 = 0;
-    for (const ModelVertex& v : verts) {
-        const uint8_t b0 = QuantiseCoord(v.x, o0, s0), b1 = QuantiseCoord(v.y, o1, s1),
-                      b2 = QuantiseCoord(v.z, o2, s2);
-        packed[0] = b0;
-        packed[1] = b1;
-        packed[2] = b2;
-        packed += 3;
-        lo0 = std::min(lo0, b0), lo1 = std::min(lo1, b1), lo2 = std::min(lo2, b2);
-        hi0 = std::max(hi0, b0), hi1 = std::max(hi1, b1), hi2 = std::max(hi2, b2);
-    }
-    if (verts.empty())
-        lo0 = lo1 = lo2 = 0;
-    return {lo0, lo1, lo2, 0, hi0, hi1, hi2, 0};
-}
-
 void PutGroupHead(quake::ByteWriter& w, const KeptGroup& g) {
     w.I32(1);
     w.I32(g.count);

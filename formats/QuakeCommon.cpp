@@ -43,6 +43,58 @@ void PositionBounds(const TCompleteModel& m, int firstFrame, int lastFrame, Vect
     max = {x1, y1, z1};
 }
 
+namespace {
+
+void QuantiseAxis(const float* in, std::size_t n, float origin, float scale, uint8_t* out) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = QuantiseCoord(in[i], origin, scale);
+}
+
+void ExtendBounds(const uint8_t* in, std::size_t n, uint8_t& lo, uint8_t& hi) {
+    uint8_t low = lo, high = hi;
+    for (std::size_t i = 0; i < n; ++i) {
+        low = in[i] < low ? in[i] : low;
+        high = in[i] > high ? in[i] : high;
+    }
+    lo = low;
+    hi = high;
+}
+
+} // namespace
+
+std::array<uint8_t, 8> QuantiseFrame(const std::vector<ModelVertex>& positions,
+                                     const QuantisationBox& box, uint8_t* packed) {
+    // A block of vertices at a time, each axis in its own small array, so that the divisions
+    // and clamps run several lanes wide; the arithmetic is QuantiseCoord's, value for value.
+    constexpr std::size_t Block = 256;
+    float axis[3][Block];
+    uint8_t bytes[3][Block];
+    uint8_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    const std::size_t count = positions.size();
+    const ModelVertex* v = positions.data();
+    for (std::size_t start = 0; start < count; start += Block) {
+        const std::size_t n = std::min(Block, count - start);
+        for (std::size_t i = 0; i < n; ++i) {
+            axis[0][i] = v[start + i].x;
+            axis[1][i] = v[start + i].y;
+            axis[2][i] = v[start + i].z;
+        }
+        for (int a = 0; a < 3; ++a) {
+            QuantiseAxis(axis[a], n, box.origin[a], box.scale[a], bytes[a]);
+            ExtendBounds(bytes[a], n, lo[a], hi[a]);
+        }
+        uint8_t* out = packed + 3 * start;
+        for (std::size_t i = 0; i < n; ++i, out += 3) {
+            out[0] = bytes[0][i];
+            out[1] = bytes[1][i];
+            out[2] = bytes[2][i];
+        }
+    }
+    if (count == 0)
+        lo[0] = lo[1] = lo[2] = 0;
+    return {lo[0], lo[1], lo[2], 0, hi[0], hi[1], hi[2], 0};
+}
+
 QuantisationBox BoxOfBounds(const Vector3& min, const Vector3& max) {
     QuantisationBox box;
     for (int a = 0; a < 3; ++a) {
