@@ -128,40 +128,54 @@ void CleanMd2SkinData(TCompleteModel& m) {
     }
 }
 
-Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
-    Md2Encoding out;
-    if (!ConsistentForExport(m))
-        return out;
+namespace {
 
+// What an MD2 file of the model needs before its first byte is written.
+struct Md2Plan {
+    std::vector<SkinVertex> cleaned; // the skin coordinates as the file stores them
+    std::vector<int32_t> glCommands;
+    int32_t glCommandCount = 0;
+};
+
+// False when the model cannot be written (its array sizes disagree with the header counts).
+bool PlanMd2(const TCompleteModel& m, Md2Plan& plan) {
+    if (!ConsistentForExport(m))
+        return false;
     // The GL commands map the same cleaned coordinates as the skin-coordinate section.
-    std::vector<SkinVertex> cleaned = m.skinVerts;
-    for (SkinVertex& sv : cleaned) {
+    plan.cleaned = m.skinVerts;
+    for (SkinVertex& sv : plan.cleaned) {
         sv.s = CleanSkinCoord(sv.s, m.skinwidth);
         sv.t = CleanSkinCoord(sv.t, m.skinheight);
     }
-    GlCommandBuilder gl(m, &cleaned);
     // The commands read with the model while its triangles and skin coordinates are unchanged.
     if (m.keptFields.ident == IdentIDP2 && !m.keptFields.glCommands.empty() &&
         KeptMappingHolds(m)) {
-        gl.glCommands = m.keptFields.glCommands;
-        gl.glCommandCount = int32_t(gl.glCommands.size());
+        plan.glCommands = m.keptFields.glCommands;
+        plan.glCommandCount = int32_t(plan.glCommands.size());
     } else {
+        GlCommandBuilder gl(m, &plan.cleaned);
         gl.Build();
+        plan.glCommands = std::move(gl.glCommands);
+        plan.glCommandCount = gl.glCommandCount;
     }
-    out.glCommandCount = gl.glCommandCount;
-    const Md2Layout l = LayoutFor(m, gl.glCommandCount);
+    return true;
+}
 
-    quake::ByteWriter w;
-    w.bytes.reserve(std::size_t(l.ofs_end));
+// The file of a model PlanMd2 accepted, piece by piece into `sink`.
+void EmitMd2(const TCompleteModel& m, const Md2Plan& plan, ProgressDisplay* progress,
+             quake::ByteSink& sink) {
+    const Md2Layout l = LayoutFor(m, plan.glCommandCount);
+    sink.Expect(std::size_t(l.ofs_end));
+    quake::ByteWriter w; // each piece, before it goes to the sink
     const int32_t header[17] = {
-        IdentIDP2, Md2Version, m.skinwidth,  m.skinheight,      l.framesize,  m.num_skins,
-        m.num_xyz, m.num_st,   m.num_tris,   gl.glCommandCount, m.num_frames, l.ofs_skins,
-        l.ofs_st,  l.ofs_tris, l.ofs_frames, l.ofs_glcmds,      l.ofs_end};
+        IdentIDP2, Md2Version, m.skinwidth,  m.skinheight,        l.framesize,  m.num_skins,
+        m.num_xyz, m.num_st,   m.num_tris,   plan.glCommandCount, m.num_frames, l.ofs_skins,
+        l.ofs_st,  l.ofs_tris, l.ofs_frames, l.ofs_glcmds,        l.ofs_end};
     for (int32_t v : header)
         w.I32(v);
     for (int i = 0; i < m.num_skins; ++i)
         w.Bytes(CleanSkinName(m.skinNames[std::size_t(i)]).data(), 64);
-    for (const SkinVertex& sv : cleaned) {
+    for (const SkinVertex& sv : plan.cleaned) {
         w.I16(int16_t(SkinPixel(sv.s, m.skinwidth)));
         w.I16(int16_t(SkinPixel(sv.t, m.skinheight)));
     }
@@ -171,6 +185,7 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
         for (int16_t s : t.st)
             w.I16(s);
     }
+    sink.Take(w);
     if (progress)
         progress->SetRange(100);
     // The file's own boxes and normal indices while a frame is as read; the others' worked out.
@@ -187,11 +202,44 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
         const QuantisationBox box = FrameBox(m, f, fromMd2 && kept.positions[i]);
         EncodeFrame(frame.data(), m, f, box,
                     kept.normals[i] ? m.keptFields.frames[i].normals : normals[i], packed);
-        w.Bytes(frame.data(), frame.size());
+        sink.Put(frame.data(), frame.size());
     }
-    for (int32_t word : gl.glCommands)
+    for (int32_t word : plan.glCommands)
         w.I32(word);
-    out.bytes = std::move(w.bytes);
+    sink.Take(w);
+}
+
+// Plans and writes the file, straight from the encoder: a large model's file is never held
+// whole. The GL command count written goes to `glCommandCount`.
+FileResult WriteMd2Stream(const TCompleteModel& model, const std::filesystem::path& file,
+                          ProgressDisplay* progress, int32_t* glCommandCount) {
+    Md2Plan plan;
+    std::error_code reason;
+    const bool written = PlanMd2(model, plan) && WriteFileReplacing(
+                                                     file,
+                                                     [&](std::ostream& out) {
+                                                         quake::ByteSink sink(out);
+                                                         EmitMd2(model, plan, progress, sink);
+                                                         return sink.Ok();
+                                                     },
+                                                     reason);
+    if (!written)
+        return FileResult::SystemError(reason, "Could not write file: " + file.string());
+    if (glCommandCount)
+        *glCommandCount = plan.glCommandCount;
+    return FileResult::Success();
+}
+
+} // namespace
+
+Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
+    Md2Encoding out;
+    Md2Plan plan;
+    if (!PlanMd2(m, plan))
+        return out;
+    quake::ByteSink sink(out.bytes);
+    EmitMd2(m, plan, progress, sink);
+    out.glCommandCount = plan.glCommandCount;
     return out;
 }
 
@@ -211,11 +259,7 @@ void StoreMd2Header(TCompleteModel& m, int32_t glCommandCount) {
 
 FileResult WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
                         const ModelFileContext&) {
-    const Md2Encoding enc = EncodeMd2(model);
-    std::error_code reason;
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes, reason))
-        return FileResult::SystemError(reason, "Could not write file: " + file.string());
-    return FileResult::Success();
+    return WriteMd2Stream(model, file, nullptr, nullptr);
 }
 
 std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePath,
@@ -269,12 +313,11 @@ FileResult WriteMd2(TCompleteModel& model, const std::filesystem::path& file,
     for (int i = 0; i < model.num_skins; ++i)
         model.SetSkinName(i, Md2SkinNameFor(skinFiles[std::size_t(i)], basePath, file));
     CleanMd2SkinData(model);
-    const Md2Encoding enc = EncodeMd2(model, progress);
-    std::error_code reason;
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes, reason))
-        return FileResult::SystemError(reason, "Could not write file: " + file.string());
-    StoreMd2Header(model, enc.glCommandCount);
-    return FileResult::Success();
+    int32_t glCommandCount = 0;
+    FileResult result = WriteMd2Stream(model, file, progress, &glCommandCount);
+    if (result.ok)
+        StoreMd2Header(model, glCommandCount);
+    return result;
 }
 
 } // namespace velmora

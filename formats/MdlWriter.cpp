@@ -179,24 +179,25 @@ void PutGroupHead(quake::ByteWriter& w, const KeptGroup& g) {
     w.I32(g.count);
 }
 
-} // namespace
-
-std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progress) {
+// The skin tables of a model the format can hold; false when it cannot be written.
+bool PlanMdl(const TCompleteModel& m, MdlSkinMapping& map) {
     if (!ConsistentForExport(m))
-        return {};
+        return false;
     for (int i = 0; i < m.num_skins; ++i)
         if (m.skinPixels[std::size_t(i)].size() !=
             std::size_t(m.skinwidth) * std::size_t(m.skinheight))
-            return {};
-    MdlSkinMapping map;
+            return false;
     if (!KeptSkinTable(m, map))
         map = MapMdlSkin(m);
     // Our own reader must be able to open the file again: its seam copies count too.
     const auto seams = std::count_if(map.verts.begin(), map.verts.end(),
                                      [](const auto& v) { return v.onseam != 0; });
-    if (map.verts.size() + std::size_t(seams) > std::size_t(MaxSkinVertices))
-        return {};
+    return map.verts.size() + std::size_t(seams) <= std::size_t(MaxSkinVertices);
+}
 
+// The file of a model PlanMdl accepted, piece by piece into `sink`.
+void EmitMdl(const TCompleteModel& m, const MdlSkinMapping& map, ProgressDisplay* progress,
+             quake::ByteSink& sink) {
     // What was read from an MDL file and still holds is written back as it was.
     const TKeptFields& k = m.keptFields;
     const bool fromMdl = k.ident == IdentIDPO;
@@ -240,8 +241,8 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
                                  (frameGroups ? entriesSize(k.frameGroups, frameSize, 8)
                                               : std::size_t(m.num_frames) * (4 + frameSize));
 
-    quake::ByteWriter w;
-    w.bytes.reserve(fileSize);
+    sink.Expect(fileSize);
+    quake::ByteWriter w; // each piece, before it goes to the sink
     w.I32(IdentIDPO);
     w.I32(MdlVersion);
     for (float scale : box.scale)
@@ -296,6 +297,8 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
             w.I32(map.corners[i * 3 + std::size_t(c)]);
     }
 
+    sink.Take(w);
+
     if (progress)
         progress->SetRange(100);
     // The file's own normal indices where they still hold; computed only for the other frames.
@@ -338,6 +341,7 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
             if (g.count == 0) {
                 w.I32(0);
                 putFrame(next++);
+                sink.Take(w);
                 continue;
             }
             PutGroupHead(w, g);
@@ -356,14 +360,27 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
             }
             if (!positionsKept)
                 std::memcpy(w.bytes.data() + boundsAt, bounds.data(), 8);
+            sink.Take(w);
         }
     } else {
         for (int f = 0; f < m.num_frames; ++f) {
             w.I32(0);
             putFrame(f);
+            sink.Take(w);
         }
     }
-    return std::move(w.bytes);
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progress) {
+    MdlSkinMapping map;
+    std::vector<uint8_t> bytes;
+    if (!PlanMdl(m, map))
+        return bytes;
+    quake::ByteSink sink(bytes);
+    EmitMdl(m, map, progress, sink);
+    return bytes;
 }
 
 FileResult WriteMdlFile(const TCompleteModel& model, const std::filesystem::path& file,
@@ -373,9 +390,18 @@ FileResult WriteMdlFile(const TCompleteModel& model, const std::filesystem::path
 
 FileResult WriteMdl(const TCompleteModel& model, const std::filesystem::path& file,
                     ProgressDisplay* progress) {
-    const std::vector<uint8_t> bytes = EncodeMdl(model, progress);
+    // Encoded straight into the file: a large model's file is never held whole.
+    MdlSkinMapping map;
     std::error_code reason;
-    if (bytes.empty() || !WriteFileReplacing(file, bytes, reason))
+    const bool written = PlanMdl(model, map) && WriteFileReplacing(
+                                                    file,
+                                                    [&](std::ostream& out) {
+                                                        quake::ByteSink sink(out);
+                                                        EmitMdl(model, map, progress, sink);
+                                                        return sink.Ok();
+                                                    },
+                                                    reason);
+    if (!written)
         return FileResult::SystemError(reason, "Could not write file: " + file.string());
     return FileResult::Success();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,37 @@ public:
         bytes.insert(bytes.end(), p, p + n);
     }
     void Zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
+};
+
+// Where an encoder's bytes go, in order: appended to a vector, or written to a stream (a file
+// being saved), so that a large file need not be held whole before it is written.
+class ByteSink {
+public:
+    explicit ByteSink(std::vector<uint8_t>& bytes) : bytes_(&bytes) {}
+    explicit ByteSink(std::ostream& stream) : stream_(&stream) {}
+
+    // The size of everything to come, when known first: a vector sets it aside.
+    void Expect(std::size_t total) {
+        if (bytes_)
+            bytes_->reserve(bytes_->size() + total);
+    }
+    void Put(const uint8_t* data, std::size_t n) {
+        if (bytes_)
+            bytes_->insert(bytes_->end(), data, data + n);
+        else
+            stream_->write(reinterpret_cast<const char*>(data), std::streamsize(n));
+    }
+    // Passes on what `w` holds and empties it, keeping its storage for the next piece.
+    void Take(ByteWriter& w) {
+        Put(w.bytes.data(), w.bytes.size());
+        w.bytes.clear();
+    }
+    // False once a write to the stream failed.
+    bool Ok() const { return !stream_ || stream_->good(); }
+
+private:
+    std::vector<uint8_t>* bytes_ = nullptr;
+    std::ostream* stream_ = nullptr;
 };
 
 // A file's bytes in memory, not zero-filled before they are read.

@@ -11,6 +11,7 @@
 #include "formats/KeptQuake.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
+#include "formats/ModelFiles.h"
 #include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,6 +47,13 @@ TEST_P(RealFileRoundTrip, IsByteForByteDirectAndThroughTheProjectFile) {
                                         original.end() - std::ptrdiff_t(GetParam().trailing));
     EXPECT_TRUE(Encode(*m, mdl) == expected) << "direct";
     EXPECT_TRUE(Encode(*ThroughAqm(*m), mdl) == expected) << "through AQM";
+    // The writers stream the file; it holds what the encoders give, in either format.
+    test::TempDir dir;
+    for (const bool asMdl : {mdl, !mdl}) {
+        const auto out = dir / (asMdl ? "out.mdl" : "out.md2");
+        ASSERT_TRUE(WriteModelFile(out, *m));
+        EXPECT_TRUE(test::ReadBytes(out) == Encode(*m, asMdl)) << out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RealFileRoundTrip,
