@@ -40,7 +40,7 @@ void TakeNormals(quake::ByteReader& r, std::size_t count, bool keep, std::vector
 
 } // namespace
 
-void KeepMd2Fields(const uint8_t* data, std::size_t size,
+void KeepMd2Fields(const uint8_t* glCommands,
                    const std::function<const uint8_t*(int frame)>& frameBytes, TCompleteModel& m,
                    bool positions) {
     TKeptFields& k = m.keptFields;
@@ -66,14 +66,10 @@ void KeepMd2Fields(const uint8_t* data, std::size_t size,
         k.Clear();
         return;
     }
-    // The GL commands only when the file holds all of them.
-    if (m.num_glcmds > 0 && m.ofs_glcmds >= Md2HeaderSize &&
-        uint64_t(m.ofs_glcmds) + 4 * uint64_t(m.num_glcmds) <= size) {
-        quake::ByteReader r(data, size);
-        r.Seek(std::size_t(m.ofs_glcmds));
+    if (glCommands && m.num_glcmds > 0) {
         k.glCommands.resize(std::size_t(m.num_glcmds));
-        for (int32_t& w : k.glCommands)
-            w = r.I32();
+        for (std::size_t i = 0; i < k.glCommands.size(); ++i)
+            k.glCommands[i] = int32_t(quake::LoadU32(glCommands + 4 * i));
     }
     k.ident = IdentIDP2;
 }

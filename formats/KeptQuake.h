@@ -14,10 +14,11 @@ namespace velmora {
 
 // Keep what the MD2 or MDL file in `data` holds beyond the model the reader made of it; the
 // fingerprints are taken from `model`, which must be that reader's result.
-// `frameBytes(f)` gives frame f's `framesize` bytes (the MD2 reader may read them from the file
-// one at a time), or null. Without `positions` (a model read without its vertex positions)
-// the frames keep neither normal indices nor position fingerprints.
-void KeepMd2Fields(const uint8_t* data, std::size_t size,
+// For an MD2, `frameBytes(f)` gives frame f's `framesize` bytes (the reader may read them from
+// the file a few at a time), or null, and `glCommands` the file's num_glcmds GL command words
+// when the reader has them all, or null. Without `positions` (a model read without its vertex
+// positions) the frames keep neither normal indices nor position fingerprints.
+void KeepMd2Fields(const uint8_t* glCommands,
                    const std::function<const uint8_t*(int frame)>& frameBytes,
                    TCompleteModel& model, bool positions = true);
 void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& model,

@@ -205,13 +205,25 @@ bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
 
 namespace {
 
+// The GL command words of a file with this header all lie within its first `size` bytes:
+// the reader keeps them only then.
+bool GlCommandsWithin(const TCompleteModel& m, uint64_t size) {
+    return m.num_glcmds > 0 && m.ofs_glcmds >= Md2HeaderSize &&
+           uint64_t(m.ofs_glcmds) + 4 * uint64_t(m.num_glcmds) <= size;
+}
+
+const uint8_t* GlCommandsIn(const TCompleteModel& m, const uint8_t* data, std::size_t size) {
+    return GlCommandsWithin(m, size) ? data + m.ofs_glcmds : nullptr;
+}
+
 // The reader over the first `size` bytes of a file of `fileSize` bytes; every section must lie
-// within both, the frames too unless `frames` reads them from elsewhere. `owned`, when given,
-// holds those bytes and is released once they are read.
+// within both, the frames too unless `frames` reads them from elsewhere, and then the GL
+// commands kept are `glCommands` (null: none). `owned`, when given, holds those bytes and is
+// released once they are read.
 FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t size,
                         int64_t fileSize, const std::filesystem::path& file,
                         const ModelFileContext& context, quake::FileBytes* owned,
-                        const FrameSource* frames = nullptr) {
+                        const FrameSource* frames = nullptr, const uint8_t* glCommands = nullptr) {
     if (size < std::size_t(Md2HeaderSize) || fileSize < Md2HeaderSize)
         return FileResult::Malformed(NotMd2, "the file has " + Str(fileSize) +
                                                  " bytes, less than an MD2 header");
@@ -237,7 +249,8 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
         const FrameSource& frameAt = frames ? *frames : inMemory;
         if (Fault fault = ReadSections(r, *scratch, frameAt, context.positions))
             return FileResult::Malformed(fault.message, std::move(fault.detail));
-        KeepMd2Fields(data, size, frameAt, *scratch, context.positions);
+        KeepMd2Fields(frames ? glCommands : GlCommandsIn(*scratch, data, size), frameAt, *scratch,
+                      context.positions);
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMd2, "the file ends early");
     }
@@ -277,7 +290,7 @@ FileResult ReadFailure(const ReadOnlyFile& in) {
 
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context) {
-    return ReadMd2(dest, file, context, 16 << 20);
+    return ReadMd2(dest, file, context, FrameWindowBytes);
 }
 
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
@@ -286,21 +299,19 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
     if (!in.IsOpen())
         return FileResult::SystemError(in.Reason());
     // Only the part of the file the header's sections use is read. The frames, nearly all of
-    // a large file, usually come last: in a large file they are then read one at a time,
-    // straight into the model, so the file's bytes are never held beside it; a small file is
-    // read in one go.
+    // a large file, usually come last: in a large file they are then read a window of them at
+    // a time, straight into the model, so the file's bytes are never held beside it; a small
+    // file is read in one go.
     const auto fileSize = int64_t(in.Size());
     quake::FileBytes data;
     bool streamFrames = false;
-    std::vector<uint8_t> frameBuffer;
-    int64_t ofsFrames = 0, frameSize = 0;
+    int64_t ofsFrames = 0, frameSize = 0, frameCount = 0, extent = 0;
+    TCompleteModel header;
     if (fileSize >= Md2HeaderSize) {
         if (!quake::ReadFilePrefix(in, Md2HeaderSize, data))
             return ReadFailure(in);
-        TCompleteModel header;
         quake::ByteReader r(data.data.get(), data.size);
         ReadHeader(r, header);
-        int64_t extent = 0;
         if (!CheckHeader(header, fileSize, extent)) {
             int64_t head = Md2HeaderSize;
             Inside(header.ofs_skins, 64 * int64_t(header.num_skins), fileSize, head);
@@ -308,21 +319,40 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
             Inside(header.ofs_tris, 12 * int64_t(header.num_tris), fileSize, head);
             ofsFrames = header.ofs_frames;
             frameSize = header.framesize;
-            streamFrames = header.num_frames > 0 && ofsFrames >= head && fileSize > streamAbove;
+            frameCount = header.num_frames;
+            streamFrames = frameCount > 0 && ofsFrames >= head && fileSize > streamAbove;
             if (!quake::ReadFilePrefix(in, uint64_t(streamFrames ? head : extent), data))
                 return ReadFailure(in);
         }
     }
     if (!streamFrames)
         return ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data);
-    frameBuffer.resize(std::size_t(frameSize));
+
+    // The GL commands a whole read would keep: those within the sections' extent.
+    std::vector<uint8_t> glBytes;
+    if (GlCommandsWithin(header, uint64_t(extent))) {
+        glBytes.resize(4 * std::size_t(header.num_glcmds));
+        if (!in.ReadAt(uint64_t(header.ofs_glcmds), glBytes.data(), glBytes.size()))
+            return ReadFailure(in);
+    }
+    // The frames a window at a time: each pass over them reads the file in a few large pieces.
+    const int64_t perWindow = std::max<int64_t>(1, FrameWindowBytes / frameSize);
+    std::vector<uint8_t> window;
+    int64_t first = 0, held = 0;
     const FrameSource fromFile = [&](int f) -> const uint8_t* {
-        const int64_t at = ofsFrames + int64_t(f) * frameSize;
-        return in.ReadAt(uint64_t(at), frameBuffer.data(), frameBuffer.size()) ? frameBuffer.data()
-                                                                               : nullptr;
+        if (f < first || f >= first + held) {
+            first = f;
+            held = std::min(perWindow, frameCount - f);
+            window.resize(std::size_t(held * frameSize));
+            if (!in.ReadAt(uint64_t(ofsFrames + f * frameSize), window.data(), window.size())) {
+                held = 0;
+                return nullptr;
+            }
+        }
+        return window.data() + (f - first) * frameSize;
     };
-    FileResult result =
-        ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data, &fromFile);
+    FileResult result = ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context,
+                                     &data, &fromFile, glBytes.empty() ? nullptr : glBytes.data());
     if (!result.ok && in.Reason())
         return FileResult::SystemError(in.Reason());
     return result;

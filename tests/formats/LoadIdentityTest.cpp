@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "formats/KeptQuake.h"
@@ -157,11 +158,33 @@ TEST(LoadIdentity, EveryFixtureLoadsAsBefore) {
     }
 }
 
-// Frames read one at a time from a large file give the same model as a file read whole.
+// The MD2 file `bytes` with its GL commands moved before its frames, where a whole read keeps
+// them.
+std::vector<uint8_t> GlCommandsBeforeFrames(const std::vector<uint8_t>& bytes) {
+    auto field = [](const std::vector<uint8_t>& b, std::size_t at) {
+        int32_t v;
+        std::memcpy(&v, b.data() + at, 4);
+        return std::ptrdiff_t(v);
+    };
+    const std::ptrdiff_t frames = field(bytes, 56), gl = field(bytes, 60), end = field(bytes, 64);
+    std::vector<uint8_t> out(bytes.begin(), bytes.begin() + frames);
+    out.insert(out.end(), bytes.begin() + gl, bytes.begin() + end);
+    out.insert(out.end(), bytes.begin() + frames, bytes.begin() + gl);
+    const int32_t offsets[2] = {int32_t(frames + end - gl), int32_t(frames)};
+    std::memcpy(out.data() + 56, offsets, 8);
+    return out;
+}
+
+// Frames read a window at a time from a large file give the same model as a file read whole.
 TEST(LoadIdentity, StreamedFramesLoadAsAWholeFileDoes) {
     test::TempDir dir;
     WriteGenerated(dir);
-    std::vector<std::filesystem::path> files = {dir / "gen.md2"};
+    {
+        auto m = std::make_unique<TCompleteModel>();
+        ASSERT_TRUE(ReadModelFile(dir / "gen.md2", *m).ok);
+        test::WriteBytes(dir / "gl.md2", GlCommandsBeforeFrames(EncodeMd2(*m).bytes));
+    }
+    std::vector<std::filesystem::path> files = {dir / "gen.md2", dir / "gl.md2"};
     if (!test::SharedFixtures().empty())
         for (const char* name : {"md2/faerie.md2", "md2/dolphin.md2"})
             if (std::filesystem::exists(test::SharedFixtures() / name))
@@ -177,6 +200,12 @@ TEST(LoadIdentity, StreamedFramesLoadAsAWholeFileDoes) {
         const FileResult a = ReadMd2(*whole, file, context, int64_t(1) << 40);
         const FileResult b = ReadMd2(*streamed, file, context, 0);
         EXPECT_EQ(Describe(*whole, a), Describe(*streamed, b));
+        // What is kept of the file (normal indices, boxes, GL commands) too: both write back
+        // the same bytes.
+        EXPECT_TRUE(EncodeMd2(*whole).bytes == EncodeMd2(*streamed).bytes);
+        EXPECT_EQ(whole->keptFields.glCommands, streamed->keptFields.glCommands);
+        if (file.filename() == "gl.md2")
+            EXPECT_FALSE(streamed->keptFields.glCommands.empty());
     }
 }
 
