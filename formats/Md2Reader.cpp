@@ -148,15 +148,16 @@ Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& f
         fr.Skip(4 * std::size_t(m.num_xyz));
         if (!positions)
             continue;
-        for (int i = 0; i < m.num_xyz; ++i, packed += 4) {
-            // packed[3], the normal index, is derived again when the model is written.
-            // Each product and each sum is rounded to float, as the game does it.
-            const float px = scale[0] * float(packed[0]), py = scale[1] * float(packed[1]),
-                        pz = scale[2] * float(packed[2]);
-            ModelVertex& v = verts.emplace_back();
-            v.x = translate[0] + px;
-            v.y = translate[1] + py;
-            v.z = translate[2] + pz;
+        // packed[3], the normal index, is derived again when the model is written. Each
+        // product and each sum is rounded to float, as the game does it.
+        verts.resize(std::size_t(m.num_xyz));
+        const float s0 = scale[0], s1 = scale[1], s2 = scale[2];
+        const float t0 = translate[0], t1 = translate[1], t2 = translate[2];
+        for (ModelVertex& v : verts) {
+            v.x = t0 + s0 * float(packed[0]);
+            v.y = t1 + s1 * float(packed[1]);
+            v.z = t2 + s2 * float(packed[2]);
+            packed += 4;
         }
     }
     return {};

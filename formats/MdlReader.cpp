@@ -217,13 +217,14 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
         auto& verts = m.frameVerts[f];
         const uint8_t* packed = r.Here();
         r.Skip(4 * std::size_t(h.numverts));
-        for (int i = 0; i < h.numverts; ++i, packed += 4) {
-            const float px = float(packed[0]) * h.scale[0], py = float(packed[1]) * h.scale[1],
-                        pz = float(packed[2]) * h.scale[2];
-            ModelVertex& v = verts.emplace_back();
-            v.x = px + h.origin[0];
-            v.y = py + h.origin[1];
-            v.z = pz + h.origin[2];
+        verts.resize(std::size_t(h.numverts));
+        const float s0 = h.scale[0], s1 = h.scale[1], s2 = h.scale[2];
+        const float o0 = h.origin[0], o1 = h.origin[1], o2 = h.origin[2];
+        for (ModelVertex& v : verts) {
+            v.x = float(packed[0]) * s0 + o0;
+            v.y = float(packed[1]) * s1 + o1;
+            v.z = float(packed[2]) * s2 + o2;
+            packed += 4;
         }
     }
 }
