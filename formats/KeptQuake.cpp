@@ -12,15 +12,27 @@ namespace velmora {
 
 namespace {
 
+// The positions fingerprints of frames 0 .. count - 1.
+std::vector<uint64_t> FramePrints(const TCompleteModel& m, std::size_t count) {
+    std::vector<const std::vector<ModelVertex>*> frames(count);
+    for (std::size_t f = 0; f < count; ++f)
+        frames[f] = &m.frameVerts[f];
+    std::vector<uint64_t> prints(count);
+    PositionsPrints(frames, prints);
+    return prints;
+}
+
 void KeepPrints(TCompleteModel& m, bool positions) {
     m.keptFields.topology = TopologyPrint(m.num_xyz, m.tris);
     m.keptFields.mapping = MappingPrint(m.tris, m.skinVerts);
-    m.keptFields.frames.resize(std::size_t(m.num_frames));
-    for (int f = 0; f < m.num_frames; ++f) {
-        KeptFrame& k = m.keptFields.frames[std::size_t(f)];
-        if (positions)
-            k.positions = PositionsPrint(m.frameVerts[std::size_t(f)]);
-        std::memcpy(k.name.data(), m.frames[std::size_t(f)].name, 16);
+    const auto frames = std::size_t(std::max(m.num_frames, 0));
+    m.keptFields.frames.resize(frames);
+    const std::vector<uint64_t> prints =
+        positions ? FramePrints(m, frames) : std::vector<uint64_t>(frames, 0);
+    for (std::size_t f = 0; f < frames; ++f) {
+        KeptFrame& k = m.keptFields.frames[f];
+        k.positions = prints[f];
+        std::memcpy(k.name.data(), m.frames[f].name, 16);
     }
 }
 
@@ -187,8 +199,14 @@ KeptFrameChecks CheckKeptFrames(const TCompleteModel& m) {
         return c;
     const bool topology = m.keptFields.topology == TopologyPrint(m.num_xyz, m.tris);
     c.allPositions = frames > 0;
+    // KeptFrameHolds frame by frame, the fingerprints worked out together.
+    const TKeptFields& k = m.keptFields;
+    const bool framesKept = k.frames.size() == frames && frames <= m.frameVerts.size();
+    const std::vector<uint64_t> prints =
+        framesKept ? FramePrints(m, frames) : std::vector<uint64_t>{};
     for (std::size_t f = 0; f < frames; ++f) {
-        const bool holds = KeptFrameHolds(m, int(f));
+        const bool holds = framesKept && k.frames[f].normals.size() == std::size_t(m.num_xyz) &&
+                           k.frames[f].positions == prints[f];
         c.positions[f] = holds ? 1 : 0;
         c.normals[f] = holds && topology ? 1 : 0;
         c.allPositions = c.allPositions && holds;
