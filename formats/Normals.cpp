@@ -124,7 +124,7 @@ public:
                 wanted_.push_back(f);
     }
     int Tasks() const {
-        return (static_cast<int>(wanted_.size()) + FramesPerTask - 1) / FramesPerTask;
+        return static_cast<int>((wanted_.size() + FramesPerTask - 1) / FramesPerTask);
     }
     void Task(int task) {
         const std::size_t first = std::size_t(task) * FramesPerTask;

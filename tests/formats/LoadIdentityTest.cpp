@@ -204,8 +204,9 @@ TEST(LoadIdentity, StreamedFramesLoadAsAWholeFileDoes) {
         // the same bytes.
         EXPECT_TRUE(EncodeMd2(*whole).bytes == EncodeMd2(*streamed).bytes);
         EXPECT_EQ(whole->keptFields.glCommands, streamed->keptFields.glCommands);
-        if (file.filename() == "gl.md2")
+        if (file.filename() == "gl.md2") {
             EXPECT_FALSE(streamed->keptFields.glCommands.empty());
+        }
     }
 }
 
