@@ -174,6 +174,27 @@ bool KeptSkinTable(const TCompleteModel& m, MdlSkinMapping& map) {
     return true;
 }
 
+// PositionBounds over every frame and the largest squared length of a position, in one pass.
+void BoundsAndLargestSquare(const TCompleteModel& m, Vector3& min, Vector3& max, double& square) {
+    min = max = Vector3{};
+    square = 0;
+    int f = 0;
+    while (f < m.num_frames && m.frameVerts[std::size_t(f)].empty())
+        ++f;
+    if (f >= m.num_frames)
+        return;
+    const Vector3 start = m.frameVerts[std::size_t(f)].front().Pos();
+    float x0 = start.x, y0 = start.y, z0 = start.z, x1 = start.x, y1 = start.y, z1 = start.z;
+    for (; f < m.num_frames; ++f)
+        for (const ModelVertex& v : m.frameVerts[std::size_t(f)]) {
+            x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), z0 = std::min(z0, v.z);
+            x1 = std::max(x1, v.x), y1 = std::max(y1, v.y), z1 = std::max(z1, v.z);
+            square = std::max(square, Dot(v.Pos(), v.Pos()));
+        }
+    min = {x0, y0, z0};
+    max = {x1, y1, z1};
+}
+
 void PutGroupHead(quake::ByteWriter& w, const KeptGroup& g) {
     w.I32(1);
     w.I32(g.count);
@@ -208,17 +229,17 @@ void EmitMdl(const TCompleteModel& m, const MdlSkinMapping& map, ProgressDisplay
 
     // One scale for the whole animation. The origin field holds the minimum corner, which the
     // game adds back, so the model keeps its place.
-    const QuantisationBox box = ModelBox(m, positionsKept);
-    double radius = 0;
+    QuantisationBox box;
+    double radius = k.radius;
     if (positionsKept) {
-        radius = k.radius;
+        box = ModelBox(m, true);
     } else {
         // The square root rises with its argument: the largest length is the root of the
         // largest square.
+        Vector3 min, max;
         double square = 0;
-        for (int f = 0; f < m.num_frames; ++f)
-            for (const ModelVertex& v : m.frameVerts[std::size_t(f)])
-                square = std::max(square, Dot(v.Pos(), v.Pos()));
+        BoundsAndLargestSquare(m, min, max, square);
+        box = BoxOfBounds(min, max);
         radius = std::sqrt(square);
     }
 
@@ -305,7 +326,7 @@ void EmitMdl(const TCompleteModel& m, const MdlSkinMapping& map, ProgressDisplay
     const auto allNormals = ModelNormalIndices(m, &kept.normals);
     std::vector<uint8_t> packed(std::size_t(m.num_xyz) * 3);
     std::vector<uint8_t> frame(frameSize);
-    // Frame f, bounding bytes first, at the end of the file so far; returns those bytes.
+    // Frame f, bounding bytes first, into `frame`; returns those bytes.
     auto putFrame = [&](int f) {
         if (progress) {
             progress->SetLabel(std::string(m.FrameName(f)));
@@ -332,7 +353,6 @@ void EmitMdl(const TCompleteModel& m, const MdlSkinMapping& map, ProgressDisplay
             out[2] = in[src * 3 + 2];
             out[3] = index[src];
         }
-        w.Bytes(frame.data(), frame.size());
         return bounds;
     };
     if (frameGroups) {
@@ -340,8 +360,9 @@ void EmitMdl(const TCompleteModel& m, const MdlSkinMapping& map, ProgressDisplay
         for (const KeptGroup& g : k.frameGroups) {
             if (g.count == 0) {
                 w.I32(0);
-                putFrame(next++);
                 sink.Take(w);
+                putFrame(next++);
+                sink.Put(frame.data(), frame.size());
                 continue;
             }
             PutGroupHead(w, g);
@@ -353,6 +374,7 @@ void EmitMdl(const TCompleteModel& m, const MdlSkinMapping& map, ProgressDisplay
             std::array<uint8_t, 8> bounds = {255, 255, 255, 0, 0, 0, 0, 0};
             for (int i = 0; i < g.count; ++i) {
                 const std::array<uint8_t, 8> b = putFrame(next++);
+                w.Bytes(frame.data(), frame.size());
                 for (std::size_t a = 0; a < 3; ++a) {
                     bounds[a] = std::min(bounds[a], b[a]);
                     bounds[4 + a] = std::max(bounds[4 + a], b[4 + a]);
@@ -365,8 +387,9 @@ void EmitMdl(const TCompleteModel& m, const MdlSkinMapping& map, ProgressDisplay
     } else {
         for (int f = 0; f < m.num_frames; ++f) {
             w.I32(0);
-            putFrame(f);
             sink.Take(w);
+            putFrame(f);
+            sink.Put(frame.data(), frame.size());
         }
     }
 }
