@@ -10,7 +10,6 @@
 #include "formats/QuakeCommon.h"
 #include "formats/QuakeIo.h"
 #include "formats/SkinPaths.h"
-#include "platform/SafeFile.h"
 
 namespace velmora {
 
@@ -215,14 +214,10 @@ FileResult WriteMd2Stream(const TCompleteModel& model, const std::filesystem::pa
                           ProgressDisplay* progress, int32_t* glCommandCount) {
     Md2Plan plan;
     std::error_code reason;
-    const bool written = PlanMd2(model, plan) && WriteFileReplacing(
-                                                     file,
-                                                     [&](std::ostream& out) {
-                                                         quake::ByteSink sink(out);
-                                                         EmitMd2(model, plan, progress, sink);
-                                                         return sink.Ok();
-                                                     },
-                                                     reason);
+    const bool written =
+        PlanMd2(model, plan) &&
+        quake::WriteStreamed(
+            file, [&](quake::ByteSink& sink) { EmitMd2(model, plan, progress, sink); }, reason);
     if (!written)
         return FileResult::SystemError(reason, "Could not write file: " + file.string());
     if (glCommandCount)

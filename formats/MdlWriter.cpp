@@ -8,7 +8,6 @@
 #include "formats/Normals.h"
 #include "formats/QuakeCommon.h"
 #include "formats/QuakeIo.h"
-#include "platform/SafeFile.h"
 
 namespace velmora {
 
@@ -416,14 +415,10 @@ FileResult WriteMdl(const TCompleteModel& model, const std::filesystem::path& fi
     // Encoded straight into the file: a large model's file is never held whole.
     MdlSkinMapping map;
     std::error_code reason;
-    const bool written = PlanMdl(model, map) && WriteFileReplacing(
-                                                    file,
-                                                    [&](std::ostream& out) {
-                                                        quake::ByteSink sink(out);
-                                                        EmitMdl(model, map, progress, sink);
-                                                        return sink.Ok();
-                                                    },
-                                                    reason);
+    const bool written =
+        PlanMdl(model, map) &&
+        quake::WriteStreamed(
+            file, [&](quake::ByteSink& sink) { EmitMdl(model, map, progress, sink); }, reason);
     if (!written)
         return FileResult::SystemError(reason, "Could not write file: " + file.string());
     return FileResult::Success();

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/ReadOnlyFile.h"
@@ -142,6 +144,13 @@ private:
     std::vector<uint8_t>* bytes_ = nullptr;
     std::ostream* stream_ = nullptr;
 };
+
+// Saves `file` (never destroying the old one on failure, as WriteFileReplacing does) from what
+// `emit` passes to the sink it is given, as it is produced. False when the save failed, with
+// the system's reason when there is one. An exception `emit` throws leaves no file behind and
+// is thrown on.
+bool WriteStreamed(const std::filesystem::path& file, const std::function<void(ByteSink&)>& emit,
+                   std::error_code& reason);
 
 // A file's bytes in memory, not zero-filled before they are read.
 struct FileBytes {
