@@ -36,15 +36,17 @@ void KeepPrints(TCompleteModel& m, bool positions) {
     }
 }
 
-void Bounds(quake::ByteReader& r, std::array<uint8_t, 8>& b) { r.Bytes(b.data(), 8); }
+template <class Reader> void Bounds(Reader& r, std::array<uint8_t, 8>& b) { r.Bytes(b.data(), 8); }
 
 // The normal index bytes of `count` packed vertices (three position bytes, then the index);
 // without `keep` they are only passed over.
-void TakeNormals(quake::ByteReader& r, std::size_t count, bool keep, std::vector<uint8_t>& out) {
-    const uint8_t* packed = r.Here();
-    r.Skip(4 * count);
-    if (!keep)
+template <class Reader>
+void TakeNormals(Reader& r, std::size_t count, bool keep, std::vector<uint8_t>& out) {
+    if (!keep) {
+        r.Skip(4 * count);
         return;
+    }
+    const uint8_t* packed = r.Take(4 * count);
     out.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         out[i] = packed[4 * i + 3];
@@ -86,7 +88,40 @@ void KeepMd2Fields(const uint8_t* glCommands,
     k.ident = IdentIDP2;
 }
 
-void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m, bool positions) {
+namespace {
+
+// The MDL frame entries, from a reader over the file or a window of it.
+template <class Reader>
+void KeepFrameEntries(Reader& r, int32_t entries, std::size_t vertices, bool positions,
+                      TKeptFields& k) {
+    std::size_t frame = 0;
+    auto simple = [&] {
+        KeptFrame& kf = k.frames.at(frame++);
+        Bounds(r, kf.bounds);
+        r.Skip(16);
+        TakeNormals(r, vertices, positions, kf.normals);
+    };
+    for (int e = 0; e < entries; ++e) {
+        KeptGroup g;
+        if (r.I32() != 0) {
+            g.count = r.I32();
+            Bounds(r, g.bounds);
+            g.intervals.resize(std::size_t(g.count));
+            for (float& t : g.intervals)
+                t = r.F32();
+            for (int i = 0; i < g.count; ++i)
+                simple();
+        } else {
+            simple();
+        }
+        k.frameGroups.push_back(std::move(g));
+    }
+}
+
+} // namespace
+
+void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m, bool positions,
+                   quake::FileWindow* frames) {
     TKeptFields& k = m.keptFields;
     k.Clear();
     KeepPrints(m, positions);
@@ -130,27 +165,11 @@ void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m, boo
             for (int32_t& v : t.vert)
                 v = r.I32();
         }
-        std::size_t frame = 0;
-        auto simple = [&] {
-            KeptFrame& kf = k.frames.at(frame++);
-            Bounds(r, kf.bounds);
-            r.Skip(16);
-            TakeNormals(r, std::size_t(numverts), positions, kf.normals);
-        };
-        for (int e = 0; e < numframes; ++e) {
-            KeptGroup g;
-            if (r.I32() != 0) {
-                g.count = r.I32();
-                Bounds(r, g.bounds);
-                g.intervals.resize(std::size_t(g.count));
-                for (float& t : g.intervals)
-                    t = r.F32();
-                for (int i = 0; i < g.count; ++i)
-                    simple();
-            } else {
-                simple();
-            }
-            k.frameGroups.push_back(std::move(g));
+        if (frames) {
+            frames->Seek(r.Pos());
+            KeepFrameEntries(*frames, numframes, std::size_t(numverts), positions, k);
+        } else {
+            KeepFrameEntries(r, numframes, std::size_t(numverts), positions, k);
         }
     } catch (...) {
         k.Clear();

@@ -12,6 +12,10 @@
 
 namespace velmora {
 
+namespace quake {
+class FileWindow;
+}
+
 // Keep what the MD2 or MDL file in `data` holds beyond the model the reader made of it; the
 // fingerprints are taken from `model`, which must be that reader's result.
 // For an MD2, `frameBytes(f)` gives frame f's `framesize` bytes (the reader may read them from
@@ -21,8 +25,9 @@ namespace velmora {
 void KeepMd2Fields(const uint8_t* glCommands,
                    const std::function<const uint8_t*(int frame)>& frameBytes,
                    TCompleteModel& model, bool positions = true);
+// For an MDL whose frames are read through `frames`, `data` ends where they begin.
 void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& model,
-                   bool positions = true);
+                   bool positions = true, quake::FileWindow* frames = nullptr);
 
 // Frame f's positions are the ones it was read with.
 bool KeptFrameHolds(const TCompleteModel& model, int frame);

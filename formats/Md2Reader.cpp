@@ -291,7 +291,7 @@ FileResult ReadFailure(const ReadOnlyFile& in) {
 
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context) {
-    return ReadMd2(dest, file, context, FrameWindowBytes);
+    return ReadMd2(dest, file, context, int64_t(quake::StreamWindowBytes));
 }
 
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
@@ -337,7 +337,7 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
             return ReadFailure(in);
     }
     // The frames a window at a time: each pass over them reads the file in a few large pieces.
-    const int64_t perWindow = std::max<int64_t>(1, FrameWindowBytes / frameSize);
+    const int64_t perWindow = std::max<int64_t>(1, int64_t(quake::StreamWindowBytes) / frameSize);
     std::vector<uint8_t> window;
     int64_t first = 0, held = 0;
     const FrameSource fromFile = [&](int f) -> const uint8_t* {

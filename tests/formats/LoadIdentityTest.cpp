@@ -9,6 +9,7 @@
 
 #include "formats/KeptQuake.h"
 #include "formats/Md2.h"
+#include "formats/Mdl.h"
 #include "formats/ModelFiles.h"
 #include "formats/Pcx.h"
 #include "tests/support/QuakeTestFiles.h"
@@ -208,6 +209,43 @@ TEST(LoadIdentity, StreamedFramesLoadAsAWholeFileDoes) {
             EXPECT_FALSE(streamed->keptFields.glCommands.empty());
         }
     }
+}
+
+// MDL frames read through a window of the file give what a read of the whole file gives, on
+// whole files and on every cut of them: the model, the kept fields (the same bytes written
+// back) and the failures. Windows smaller than a frame and larger than all of them.
+TEST(LoadIdentity, StreamedMdlFramesLoadAsAWholeFileDoes) {
+    test::TempDir dir;
+    WriteGenerated(dir);
+    std::vector<std::filesystem::path> files = {dir / "gen.mdl"};
+    if (!test::SharedFixtures().empty())
+        for (const char* name : {"mdl/armor.mdl", "mdl/flame.mdl", "mdl/key_base.mdl",
+                                 "mdl/steg.mdl", "mdl/invalid.mdl"})
+            if (std::filesystem::exists(test::SharedFixtures() / name))
+                files.push_back(test::SharedFixtures() / name);
+    std::vector<std::filesystem::path> reads;
+    for (const auto& file : files) {
+        reads.push_back(file);
+        const std::vector<uint8_t> bytes = test::ReadBytes(file);
+        for (std::size_t k = 1; k <= 8; ++k) {
+            const std::size_t length = k == 8 ? bytes.size() - 1 : bytes.size() * k / 8;
+            const auto cut = dir / ("cut" + std::to_string(reads.size()) + ".mdl");
+            test::WriteBytes(
+                cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(length)));
+            reads.push_back(cut);
+        }
+    }
+    for (const auto& file : reads)
+        for (const std::size_t window : {std::size_t(7), std::size_t(1000), std::size_t(1) << 20}) {
+            SCOPED_TRACE(file.string() + ", window " + std::to_string(window));
+            auto whole = std::make_unique<TCompleteModel>();
+            auto streamed = std::make_unique<TCompleteModel>();
+            const FileResult a = ReadMdl(*whole, file, {}, uint64_t(1) << 40, window);
+            const FileResult b = ReadMdl(*streamed, file, {}, 0, window);
+            EXPECT_EQ(Describe(*whole, a), Describe(*streamed, b));
+            EXPECT_EQ(KeptMdlLines(*whole), KeptMdlLines(*streamed));
+            EXPECT_TRUE(EncodeMdl(*whole) == EncodeMdl(*streamed));
+        }
 }
 
 // A read that leaves the positions out (what `info` lists) takes every check a full read takes:
