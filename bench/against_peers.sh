@@ -7,7 +7,9 @@
 #   bench/against_peers.sh [BUILD_DIR] [RUNS]     (defaults: build, 15)
 #
 # Each command runs RUNS times, interleaved with the peer's; the figures are medians of wall
-# time and of CPU time (user + system of the child). Skipped when assimp is not installed.
+# time and of CPU time (user + system of the child). Our peak RSS comes from one more run under
+# /usr/bin/time (a child of this script would count the script's own memory from before its
+# exec). Skipped when assimp is not installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -49,13 +51,22 @@ def measure(cmd):
         raise SystemExit("failed: " + " ".join(cmd))
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
+def peak_rss_kb(cmd):
+    if not os.access("/usr/bin/time", os.X_OK):
+        return float("nan")
+    out = os.path.join(work, "rss.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out] + cmd,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    with open(out) as f:
+        return float(f.read().split()[-1])
+
 def compare(ours, theirs):
     a, b = [], []
     for _ in range(runs):  # interleaved, so both see the same machine load
         a.append(measure(ours))
         b.append(measure(theirs))
     med = lambda xs, k: statistics.median(x[k] for x in xs)
-    return [med(a, 0), med(a, 1), max(x[2] for x in a), med(b, 0), med(b, 1)]
+    return [med(a, 0), med(a, 1), peak_rss_kb(ours), med(b, 0), med(b, 1)]
 
 print(f"{'file':34} {'task':8} {'ours ms':>8} {'cpu':>7} {'peer ms':>8} {'cpu':>7} "
       f"{'wall x':>7} {'cpu x':>7} {'our RSS MB':>10}")

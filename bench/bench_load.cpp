@@ -1,5 +1,6 @@
 // Reading large Quake models in-process: a generated MD2 of 2000 vertices and 200 frames and an
-// MDL of the same model with a 256 x 256 skin, from files written once per run. With
+// MDL of the same model with a 256 x 256 skin, from files written once per run; and encoding
+// each, once read, in the other format, as `velmora-cli convert` does. With
 // VELMORA_BENCH_MODELS=DIR in the environment the two files are also left in DIR (the peer
 // comparison script times other programs on them).
 
@@ -12,6 +13,7 @@
 #include "bench/BenchModels.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
+#include "formats/ModelFiles.h"
 
 namespace {
 
@@ -89,5 +91,31 @@ void BM_LoadMdl_2000x200(benchmark::State& state) {
          [](TCompleteModel& m, const std::filesystem::path& f) { return ReadMdl(m, f, {}).ok; });
 }
 BENCHMARK(BM_LoadMdl_2000x200)->Unit(benchmark::kMillisecond);
+
+// The file's normal indices still hold, so this is the quantising and packing of every vertex.
+template <class Encode>
+void Convert(benchmark::State& state, const std::filesystem::path& file, Encode encode) {
+    auto model = std::make_unique<TCompleteModel>();
+    if (!ReadModelFile(file, *model).ok) {
+        state.SkipWithError("the model could not be read");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = encode(*model);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_EncodeMdlFromMd2_2000x200(benchmark::State& state) {
+    Convert(state, Files().md2, [](const TCompleteModel& m) { return EncodeMdl(m).size(); });
+}
+BENCHMARK(BM_EncodeMdlFromMd2_2000x200)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeMd2FromMdl_2000x200(benchmark::State& state) {
+    Convert(state, Files().mdl, [](const TCompleteModel& m) { return EncodeMd2(m).bytes.size(); });
+}
+BENCHMARK(BM_EncodeMd2FromMdl_2000x200)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -149,6 +149,7 @@ int RunInfo(const InfoOptions& options) {
     ConsolePlatform platform;
     auto model = std::make_unique<TCompleteModel>();
     ModelFileContext context;
+    context.positions = options.frames; // only --frames prints them
     if (!options.basePath.empty())
         context.basePath = (std::filesystem::path(options.basePath) / "").string();
     if (!ReportFileResult(ReadModelFile(options.file, *model, context), platform,

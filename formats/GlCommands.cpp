@@ -36,7 +36,9 @@ GlCommandBuilder::GlCommandBuilder(const TCompleteModel& model,
                 {EdgeKey(t.vert[k], t.st[k], t.vert[k1], t.st[k1]), int32_t(j), int32_t(k)});
         }
     }
-    std::sort(edges_.begin(), edges_.end(), EdgeLess);
+    // Through a lambda, so that the comparison is inlined into the sort.
+    std::sort(edges_.begin(), edges_.end(),
+              [](const EdgeEntry& x, const EdgeEntry& y) { return EdgeLess(x, y); });
 }
 
 bool GlCommandBuilder::FindNext(int after, int m1, int s1, int m2, int s2, int& tri,
@@ -60,7 +62,9 @@ bool GlCommandBuilder::FindNext(int after, int m1, int s1, int m2, int s2, int& 
     // lowest triangle after `after`, and its lowest matching corner, exactly as the rescan finds.
     const uint64_t key = EdgeKey(m1, s1, m2, s2);
     const EdgeEntry probe{key, after + 1, 0};
-    const auto it = std::lower_bound(edges_.begin(), edges_.end(), probe, EdgeLess);
+    const auto it =
+        std::lower_bound(edges_.begin(), edges_.end(), probe,
+                         [](const EdgeEntry& x, const EdgeEntry& y) { return EdgeLess(x, y); });
     if (it == edges_.end() || it->key != key)
         return false;
     tri = it->tri;

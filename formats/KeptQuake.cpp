@@ -12,26 +12,54 @@ namespace velmora {
 
 namespace {
 
-void KeepPrints(TCompleteModel& m) {
+// The positions fingerprints of frames 0 .. count - 1.
+std::vector<uint64_t> FramePrints(const TCompleteModel& m, std::size_t count) {
+    std::vector<const std::vector<ModelVertex>*> frames(count);
+    for (std::size_t f = 0; f < count; ++f)
+        frames[f] = &m.frameVerts[f];
+    std::vector<uint64_t> prints(count);
+    PositionsPrints(frames, prints);
+    return prints;
+}
+
+void KeepPrints(TCompleteModel& m, bool positions) {
     m.keptFields.topology = TopologyPrint(m.num_xyz, m.tris);
     m.keptFields.mapping = MappingPrint(m.tris, m.skinVerts);
-    m.keptFields.frames.resize(std::size_t(m.num_frames));
-    for (int f = 0; f < m.num_frames; ++f) {
-        KeptFrame& k = m.keptFields.frames[std::size_t(f)];
-        k.positions = PositionsPrint(m.frameVerts[std::size_t(f)]);
-        std::memcpy(k.name.data(), m.frames[std::size_t(f)].name, 16);
+    const auto frames = std::size_t(std::max(m.num_frames, 0));
+    m.keptFields.frames.resize(frames);
+    const std::vector<uint64_t> prints =
+        positions ? FramePrints(m, frames) : std::vector<uint64_t>(frames, 0);
+    for (std::size_t f = 0; f < frames; ++f) {
+        KeptFrame& k = m.keptFields.frames[f];
+        k.positions = prints[f];
+        std::memcpy(k.name.data(), m.frames[f].name, 16);
     }
 }
 
-void Bounds(quake::ByteReader& r, std::array<uint8_t, 8>& b) { r.Bytes(b.data(), 8); }
+template <class Reader> void Bounds(Reader& r, std::array<uint8_t, 8>& b) { r.Bytes(b.data(), 8); }
+
+// The normal index bytes of `count` packed vertices (three position bytes, then the index);
+// without `keep` they are only passed over.
+template <class Reader>
+void TakeNormals(Reader& r, std::size_t count, bool keep, std::vector<uint8_t>& out) {
+    if (!keep) {
+        r.Skip(4 * count);
+        return;
+    }
+    const uint8_t* packed = r.Take(4 * count);
+    out.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = packed[4 * i + 3];
+}
 
 } // namespace
 
-void KeepMd2Fields(const uint8_t* data, std::size_t size,
-                   const std::function<const uint8_t*(int frame)>& frameBytes, TCompleteModel& m) {
+void KeepMd2Fields(const uint8_t* glCommands,
+                   const std::function<const uint8_t*(int frame)>& frameBytes, TCompleteModel& m,
+                   bool positions) {
     TKeptFields& k = m.keptFields;
     k.Clear();
-    KeepPrints(m);
+    KeepPrints(m, positions);
     try {
         for (int f = 0; f < m.num_frames; ++f) {
             const uint8_t* bytes = frameBytes(f);
@@ -46,32 +74,57 @@ void KeepMd2Fields(const uint8_t* data, std::size_t size,
             for (float& o : kf.origin)
                 o = r.F32();
             r.Skip(16);
-            kf.normals.resize(std::size_t(m.num_xyz));
-            for (uint8_t& n : kf.normals) {
-                r.Skip(3);
-                n = r.U8();
-            }
+            TakeNormals(r, std::size_t(m.num_xyz), positions, kf.normals);
         }
     } catch (const quake::Truncated&) {
         k.Clear();
         return;
     }
-    // The GL commands only when the file holds all of them.
-    if (m.num_glcmds > 0 && m.ofs_glcmds >= Md2HeaderSize &&
-        uint64_t(m.ofs_glcmds) + 4 * uint64_t(m.num_glcmds) <= size) {
-        quake::ByteReader r(data, size);
-        r.Seek(std::size_t(m.ofs_glcmds));
+    if (glCommands && m.num_glcmds > 0) {
         k.glCommands.resize(std::size_t(m.num_glcmds));
-        for (int32_t& w : k.glCommands)
-            w = r.I32();
+        for (std::size_t i = 0; i < k.glCommands.size(); ++i)
+            k.glCommands[i] = int32_t(quake::LoadU32(glCommands + 4 * i));
     }
     k.ident = IdentIDP2;
 }
 
-void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m) {
+namespace {
+
+// The MDL frame entries, from a reader over the file or a window of it.
+template <class Reader>
+void KeepFrameEntries(Reader& r, int32_t entries, std::size_t vertices, bool positions,
+                      TKeptFields& k) {
+    std::size_t frame = 0;
+    auto simple = [&] {
+        KeptFrame& kf = k.frames.at(frame++);
+        Bounds(r, kf.bounds);
+        r.Skip(16);
+        TakeNormals(r, vertices, positions, kf.normals);
+    };
+    for (int e = 0; e < entries; ++e) {
+        KeptGroup g;
+        if (r.I32() != 0) {
+            g.count = r.I32();
+            Bounds(r, g.bounds);
+            g.intervals.resize(std::size_t(g.count));
+            for (float& t : g.intervals)
+                t = r.F32();
+            for (int i = 0; i < g.count; ++i)
+                simple();
+        } else {
+            simple();
+        }
+        k.frameGroups.push_back(std::move(g));
+    }
+}
+
+} // namespace
+
+void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m, bool positions,
+                   quake::FileWindow* frames) {
     TKeptFields& k = m.keptFields;
     k.Clear();
-    KeepPrints(m);
+    KeepPrints(m, positions);
     try {
         quake::ByteReader r(data, size);
         r.Seek(8);
@@ -112,31 +165,11 @@ void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& m) {
             for (int32_t& v : t.vert)
                 v = r.I32();
         }
-        std::size_t frame = 0;
-        auto simple = [&] {
-            KeptFrame& kf = k.frames.at(frame++);
-            Bounds(r, kf.bounds);
-            r.Skip(16);
-            kf.normals.resize(std::size_t(numverts));
-            for (uint8_t& n : kf.normals) {
-                r.Skip(3);
-                n = r.U8();
-            }
-        };
-        for (int e = 0; e < numframes; ++e) {
-            KeptGroup g;
-            if (r.I32() != 0) {
-                g.count = r.I32();
-                Bounds(r, g.bounds);
-                g.intervals.resize(std::size_t(g.count));
-                for (float& t : g.intervals)
-                    t = r.F32();
-                for (int i = 0; i < g.count; ++i)
-                    simple();
-            } else {
-                simple();
-            }
-            k.frameGroups.push_back(std::move(g));
+        if (frames) {
+            frames->Seek(r.Pos());
+            KeepFrameEntries(*frames, numframes, std::size_t(numverts), positions, k);
+        } else {
+            KeepFrameEntries(r, numframes, std::size_t(numverts), positions, k);
         }
     } catch (...) {
         k.Clear();
@@ -174,6 +207,30 @@ bool KeptPositionsHold(const TCompleteModel& m) {
         if (!KeptFrameHolds(m, f))
             return false;
     return true;
+}
+
+KeptFrameChecks CheckKeptFrames(const TCompleteModel& m) {
+    KeptFrameChecks c;
+    const auto frames = std::size_t(std::max(m.num_frames, 0));
+    c.positions.assign(frames, 0);
+    c.normals.assign(frames, 0);
+    if (m.keptFields.Empty())
+        return c;
+    const bool topology = m.keptFields.topology == TopologyPrint(m.num_xyz, m.tris);
+    c.allPositions = frames > 0;
+    // KeptFrameHolds frame by frame, the fingerprints worked out together.
+    const TKeptFields& k = m.keptFields;
+    const bool framesKept = k.frames.size() == frames && frames <= m.frameVerts.size();
+    const std::vector<uint64_t> prints =
+        framesKept ? FramePrints(m, frames) : std::vector<uint64_t>{};
+    for (std::size_t f = 0; f < frames; ++f) {
+        const bool holds = framesKept && k.frames[f].normals.size() == std::size_t(m.num_xyz) &&
+                           k.frames[f].positions == prints[f];
+        c.positions[f] = holds ? 1 : 0;
+        c.normals[f] = holds && topology ? 1 : 0;
+        c.allPositions = c.allPositions && holds;
+    }
+    return c;
 }
 
 bool KeptMappingHolds(const TCompleteModel& m) {

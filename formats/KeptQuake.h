@@ -12,14 +12,22 @@
 
 namespace velmora {
 
+namespace quake {
+class FileWindow;
+}
+
 // Keep what the MD2 or MDL file in `data` holds beyond the model the reader made of it; the
 // fingerprints are taken from `model`, which must be that reader's result.
-// `frameBytes(f)` gives frame f's `framesize` bytes (the MD2 reader may read them from the file
-// one at a time), or null.
-void KeepMd2Fields(const uint8_t* data, std::size_t size,
+// For an MD2, `frameBytes(f)` gives frame f's `framesize` bytes (the reader may read them from
+// the file a few at a time), or null, and `glCommands` the file's num_glcmds GL command words
+// when the reader has them all, or null. Without `positions` (a model read without its vertex
+// positions) the frames keep neither normal indices nor position fingerprints.
+void KeepMd2Fields(const uint8_t* glCommands,
                    const std::function<const uint8_t*(int frame)>& frameBytes,
-                   TCompleteModel& model);
-void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& model);
+                   TCompleteModel& model, bool positions = true);
+// For an MDL whose frames are read through `frames`, `data` ends where they begin.
+void KeepMdlFields(const uint8_t* data, std::size_t size, TCompleteModel& model,
+                   bool positions = true, quake::FileWindow* frames = nullptr);
 
 // Frame f's positions are the ones it was read with.
 bool KeptFrameHolds(const TCompleteModel& model, int frame);
@@ -29,6 +37,13 @@ bool KeptNormalsHold(const TCompleteModel& model, int frame);
 std::vector<uint8_t> KeptNormalFrames(const TCompleteModel& model);
 // Every frame's positions are as read.
 bool KeptPositionsHold(const TCompleteModel& model);
+// The three above at once, for a writer: each frame's positions fingerprinted once.
+struct KeptFrameChecks {
+    std::vector<uint8_t> positions; // KeptFrameHolds, one byte per frame
+    std::vector<uint8_t> normals;   // KeptNormalFrames
+    bool allPositions = false;      // KeptPositionsHold
+};
+KeptFrameChecks CheckKeptFrames(const TCompleteModel& model);
 // The triangles and skin coordinates are as read (the GL commands and MDL skin tables).
 bool KeptMappingHolds(const TCompleteModel& model);
 // The same frames in the same order (each keeps its name or its positions).

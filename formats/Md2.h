@@ -29,8 +29,8 @@ inline constexpr int Md2GameSkinHeightLimit = 480;
 // than the model's is blank without one. skinPaletteLoaded: some skin's palette was loaded.
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context);
-// The same, reading the frames one at a time from the file when it is larger than
-// `streamAbove` bytes (ReadMd2 does so above 16 MiB).
+// The same, reading the frames from the file a window of 256 KiB at a time when it is larger
+// than `streamAbove` bytes (ReadMd2 streams files larger than the window).
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context, int64_t streamAbove);
 // The same over the bytes of a file in memory; skins are still looked for beside `file`.

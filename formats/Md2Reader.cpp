@@ -92,8 +92,10 @@ float SkinCoord(int16_t value, int32_t size) {
 // Where frame f's bytes are: null when they cannot be had (the caller knows why).
 using FrameSource = std::function<const uint8_t*(int frame)>;
 
-// Everything but the skin images; the frames come from `frameAt`.
-Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& frameAt) {
+// Everything but the skin images; the frames come from `frameAt`. Without `positions` the
+// frames' vertices are passed over.
+Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& frameAt,
+                   bool positions) {
     r.Seek(m.num_skins ? std::size_t(m.ofs_skins) : 0);
     for (int i = 0; i < m.num_skins; ++i)
         r.Bytes(m.skinNames[std::size_t(i)].data(), 64);
@@ -144,15 +146,18 @@ Fault ReadSections(quake::ByteReader& r, TCompleteModel& m, const FrameSource& f
         auto& verts = m.frameVerts[std::size_t(f)];
         const uint8_t* packed = fr.Here();
         fr.Skip(4 * std::size_t(m.num_xyz));
-        for (int i = 0; i < m.num_xyz; ++i, packed += 4) {
-            // packed[3], the normal index, is derived again when the model is written.
-            // Each product and each sum is rounded to float, as the game does it.
-            const float px = scale[0] * float(packed[0]), py = scale[1] * float(packed[1]),
-                        pz = scale[2] * float(packed[2]);
-            ModelVertex& v = verts.emplace_back();
-            v.x = translate[0] + px;
-            v.y = translate[1] + py;
-            v.z = translate[2] + pz;
+        if (!positions)
+            continue;
+        // packed[3], the normal index, is derived again when the model is written. Each
+        // product and each sum is rounded to float, as the game does it.
+        verts.resize(std::size_t(m.num_xyz));
+        const float s0 = scale[0], s1 = scale[1], s2 = scale[2];
+        const float t0 = translate[0], t1 = translate[1], t2 = translate[2];
+        for (ModelVertex& v : verts) {
+            v.x = t0 + s0 * float(packed[0]);
+            v.y = t1 + s1 * float(packed[1]);
+            v.z = t2 + s2 * float(packed[2]);
+            packed += 4;
         }
     }
     return {};
@@ -201,13 +206,25 @@ bool LoadSkin(TCompleteModel& m, int i, const std::filesystem::path& file,
 
 namespace {
 
+// The GL command words of a file with this header all lie within its first `size` bytes:
+// the reader keeps them only then.
+bool GlCommandsWithin(const TCompleteModel& m, uint64_t size) {
+    return m.num_glcmds > 0 && m.ofs_glcmds >= Md2HeaderSize &&
+           uint64_t(m.ofs_glcmds) + 4 * uint64_t(m.num_glcmds) <= size;
+}
+
+const uint8_t* GlCommandsIn(const TCompleteModel& m, const uint8_t* data, std::size_t size) {
+    return GlCommandsWithin(m, size) ? data + m.ofs_glcmds : nullptr;
+}
+
 // The reader over the first `size` bytes of a file of `fileSize` bytes; every section must lie
-// within both, the frames too unless `frames` reads them from elsewhere. `owned`, when given,
-// holds those bytes and is released once they are read.
+// within both, the frames too unless `frames` reads them from elsewhere, and then the GL
+// commands kept are `glCommands` (null: none). `owned`, when given, holds those bytes and is
+// released once they are read.
 FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t size,
                         int64_t fileSize, const std::filesystem::path& file,
                         const ModelFileContext& context, quake::FileBytes* owned,
-                        const FrameSource* frames = nullptr) {
+                        const FrameSource* frames = nullptr, const uint8_t* glCommands = nullptr) {
     if (size < std::size_t(Md2HeaderSize) || fileSize < Md2HeaderSize)
         return FileResult::Malformed(NotMd2, "the file has " + Str(fileSize) +
                                                  " bytes, less than an MD2 header");
@@ -222,7 +239,7 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
     if (!frames && uint64_t(extent) > size)
         return FileResult::Malformed(NotMd2, "the file ends early");
 
-    ReserveForRead(*scratch);
+    ReserveForRead(*scratch, context.positions);
     const int64_t ofsFrames = scratch->ofs_frames, frameSize = scratch->framesize;
     const FrameSource inMemory = [&](int f) -> const uint8_t* {
         const int64_t at = ofsFrames + int64_t(f) * frameSize;
@@ -230,9 +247,11 @@ FileResult ReadMd2Image(TCompleteModel& dest, const uint8_t* data, std::size_t s
     };
     try {
         quake::ByteReader r(data, size);
-        if (Fault fault = ReadSections(r, *scratch, frames ? *frames : inMemory))
+        const FrameSource& frameAt = frames ? *frames : inMemory;
+        if (Fault fault = ReadSections(r, *scratch, frameAt, context.positions))
             return FileResult::Malformed(fault.message, std::move(fault.detail));
-        KeepMd2Fields(data, size, frames ? *frames : inMemory, *scratch);
+        KeepMd2Fields(frames ? glCommands : GlCommandsIn(*scratch, data, size), frameAt, *scratch,
+                      context.positions);
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMd2, "the file ends early");
     }
@@ -272,7 +291,7 @@ FileResult ReadFailure(const ReadOnlyFile& in) {
 
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context) {
-    return ReadMd2(dest, file, context, 16 << 20);
+    return ReadMd2(dest, file, context, int64_t(quake::StreamWindowBytes));
 }
 
 FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
@@ -281,21 +300,19 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
     if (!in.IsOpen())
         return FileResult::SystemError(in.Reason());
     // Only the part of the file the header's sections use is read. The frames, nearly all of
-    // a large file, usually come last: in a large file they are then read one at a time,
-    // straight into the model, so the file's bytes are never held beside it; a small file is
-    // read in one go.
+    // a large file, usually come last: in a large file they are then read a window of them at
+    // a time, straight into the model, so the file's bytes are never held beside it; a small
+    // file is read in one go.
     const auto fileSize = int64_t(in.Size());
     quake::FileBytes data;
     bool streamFrames = false;
-    std::vector<uint8_t> frameBuffer;
-    int64_t ofsFrames = 0, frameSize = 0;
+    int64_t ofsFrames = 0, frameSize = 0, frameCount = 0, extent = 0;
+    TCompleteModel header;
     if (fileSize >= Md2HeaderSize) {
         if (!quake::ReadFilePrefix(in, Md2HeaderSize, data))
             return ReadFailure(in);
-        TCompleteModel header;
         quake::ByteReader r(data.data.get(), data.size);
         ReadHeader(r, header);
-        int64_t extent = 0;
         if (!CheckHeader(header, fileSize, extent)) {
             int64_t head = Md2HeaderSize;
             Inside(header.ofs_skins, 64 * int64_t(header.num_skins), fileSize, head);
@@ -303,21 +320,40 @@ FileResult ReadMd2(TCompleteModel& dest, const std::filesystem::path& file,
             Inside(header.ofs_tris, 12 * int64_t(header.num_tris), fileSize, head);
             ofsFrames = header.ofs_frames;
             frameSize = header.framesize;
-            streamFrames = header.num_frames > 0 && ofsFrames >= head && fileSize > streamAbove;
+            frameCount = header.num_frames;
+            streamFrames = frameCount > 0 && ofsFrames >= head && fileSize > streamAbove;
             if (!quake::ReadFilePrefix(in, uint64_t(streamFrames ? head : extent), data))
                 return ReadFailure(in);
         }
     }
     if (!streamFrames)
         return ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data);
-    frameBuffer.resize(std::size_t(frameSize));
+
+    // The GL commands a whole read would keep: those within the sections' extent.
+    std::vector<uint8_t> glBytes;
+    if (GlCommandsWithin(header, uint64_t(extent))) {
+        glBytes.resize(4 * std::size_t(header.num_glcmds));
+        if (!in.ReadAt(uint64_t(header.ofs_glcmds), glBytes.data(), glBytes.size()))
+            return ReadFailure(in);
+    }
+    // The frames a window at a time: each pass over them reads the file in a few large pieces.
+    const int64_t perWindow = std::max<int64_t>(1, int64_t(quake::StreamWindowBytes) / frameSize);
+    std::vector<uint8_t> window;
+    int64_t first = 0, held = 0;
     const FrameSource fromFile = [&](int f) -> const uint8_t* {
-        const int64_t at = ofsFrames + int64_t(f) * frameSize;
-        return in.ReadAt(uint64_t(at), frameBuffer.data(), frameBuffer.size()) ? frameBuffer.data()
-                                                                               : nullptr;
+        if (f < first || f >= first + held) {
+            first = f;
+            held = std::min(perWindow, frameCount - f);
+            window.resize(std::size_t(held * frameSize));
+            if (!in.ReadAt(uint64_t(ofsFrames + f * frameSize), window.data(), window.size())) {
+                held = 0;
+                return nullptr;
+            }
+        }
+        return window.data() + (f - first) * frameSize;
     };
-    FileResult result =
-        ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context, &data, &fromFile);
+    FileResult result = ReadMd2Image(dest, data.data.get(), data.size, fileSize, file, context,
+                                     &data, &fromFile, glBytes.empty() ? nullptr : glBytes.data());
     if (!result.ok && in.Reason())
         return FileResult::SystemError(in.Reason());
     return result;

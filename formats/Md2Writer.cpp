@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "formats/GlCommands.h"
@@ -9,7 +10,6 @@
 #include "formats/QuakeCommon.h"
 #include "formats/QuakeIo.h"
 #include "formats/SkinPaths.h"
-#include "platform/SafeFile.h"
 
 namespace velmora {
 
@@ -44,31 +44,10 @@ std::array<char, 64> CleanSkinName(const std::array<char, 64>& name) {
     return out;
 }
 
-// Frame positions in the 0..255 cube of the frame's own bounds.
-void EncodeFrame(quake::ByteWriter& w, const TCompleteModel& m, int f,
-                 const std::vector<uint8_t>& normals, bool kept) {
-    const auto& verts = m.frameVerts[std::size_t(f)];
-    // The file's own indices while the frame is as read; the computed ones otherwise.
-    const std::vector<uint8_t>& indices =
-        kept ? m.keptFields.frames[std::size_t(f)].normals : normals;
-    const QuantisationBox box = Md2FrameBox(m, f);
-    for (float s : box.scale)
-        w.F32(s);
-    for (float t : box.origin)
-        w.F32(t);
-    w.Bytes(m.frames[std::size_t(f)].name, 16);
-    for (std::size_t i = 0; i < verts.size(); ++i) {
-        const Vector3 p = verts[i].Pos();
-        for (int a = 0; a < 3; ++a)
-            w.U8(QuantiseCoord(p[a], box.origin[a], box.scale[a]));
-        w.U8(indices[i]);
-    }
-}
-
-} // namespace
-
-QuantisationBox Md2FrameBox(const TCompleteModel& m, int f) {
-    if (m.keptFields.ident == IdentIDP2 && KeptFrameHolds(m, f)) {
+// The box of frame f: the file's own while the frame's positions are as read (`kept`), the
+// frame's bounds otherwise.
+QuantisationBox FrameBox(const TCompleteModel& m, int f, bool kept) {
+    if (kept) {
         const KeptFrame& k = m.keptFields.frames[std::size_t(f)];
         QuantisationBox box;
         std::copy(k.scale.begin(), k.scale.end(), box.scale);
@@ -78,6 +57,37 @@ QuantisationBox Md2FrameBox(const TCompleteModel& m, int f) {
     Vector3 min, max;
     PositionBounds(m, f, f, min, max);
     return BoxOfBounds(min, max);
+}
+
+// Frame positions in the 0..255 cube of the frame's box, into `out` (the frame's size);
+// `packed` is scratch space of three bytes a vertex.
+void EncodeFrame(uint8_t* out, const TCompleteModel& m, int f, const QuantisationBox& box,
+                 const std::vector<uint8_t>& indices, std::vector<uint8_t>& packed) {
+    const auto& verts = m.frameVerts[std::size_t(f)];
+    quake::ByteWriter head;
+    for (float s : box.scale)
+        head.F32(s);
+    for (float t : box.origin)
+        head.F32(t);
+    std::memcpy(out, head.bytes.data(), head.bytes.size());
+    std::memcpy(out + head.bytes.size(), m.frames[std::size_t(f)].name, 16);
+    out += head.bytes.size() + 16;
+    packed.resize(3 * verts.size());
+    QuantiseFrame(verts, box, packed.data());
+    const uint8_t* in = packed.data();
+    const uint8_t* index = indices.data();
+    for (std::size_t i = 0; i < verts.size(); ++i, out += 4, in += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = index[i];
+    }
+}
+
+} // namespace
+
+QuantisationBox Md2FrameBox(const TCompleteModel& m, int f) {
+    return FrameBox(m, f, m.keptFields.ident == IdentIDP2 && KeptFrameHolds(m, f));
 }
 
 std::vector<ExportNotice> Md2ExportNotices(const TCompleteModel& m) {
@@ -117,40 +127,54 @@ void CleanMd2SkinData(TCompleteModel& m) {
     }
 }
 
-Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
-    Md2Encoding out;
-    if (!ConsistentForExport(m))
-        return out;
+namespace {
 
+// What an MD2 file of the model needs before its first byte is written.
+struct Md2Plan {
+    std::vector<SkinVertex> cleaned; // the skin coordinates as the file stores them
+    std::vector<int32_t> glCommands;
+    int32_t glCommandCount = 0;
+};
+
+// False when the model cannot be written (its array sizes disagree with the header counts).
+bool PlanMd2(const TCompleteModel& m, Md2Plan& plan) {
+    if (!ConsistentForExport(m))
+        return false;
     // The GL commands map the same cleaned coordinates as the skin-coordinate section.
-    std::vector<SkinVertex> cleaned = m.skinVerts;
-    for (SkinVertex& sv : cleaned) {
+    plan.cleaned = m.skinVerts;
+    for (SkinVertex& sv : plan.cleaned) {
         sv.s = CleanSkinCoord(sv.s, m.skinwidth);
         sv.t = CleanSkinCoord(sv.t, m.skinheight);
     }
-    GlCommandBuilder gl(m, &cleaned);
     // The commands read with the model while its triangles and skin coordinates are unchanged.
     if (m.keptFields.ident == IdentIDP2 && !m.keptFields.glCommands.empty() &&
         KeptMappingHolds(m)) {
-        gl.glCommands = m.keptFields.glCommands;
-        gl.glCommandCount = int32_t(gl.glCommands.size());
+        plan.glCommands = m.keptFields.glCommands;
+        plan.glCommandCount = int32_t(plan.glCommands.size());
     } else {
+        GlCommandBuilder gl(m, &plan.cleaned);
         gl.Build();
+        plan.glCommands = std::move(gl.glCommands);
+        plan.glCommandCount = gl.glCommandCount;
     }
-    out.glCommandCount = gl.glCommandCount;
-    const Md2Layout l = LayoutFor(m, gl.glCommandCount);
+    return true;
+}
 
-    quake::ByteWriter w;
-    w.bytes.reserve(std::size_t(l.ofs_end));
+// The file of a model PlanMd2 accepted, piece by piece into `sink`.
+void EmitMd2(const TCompleteModel& m, const Md2Plan& plan, ProgressDisplay* progress,
+             quake::ByteSink& sink) {
+    const Md2Layout l = LayoutFor(m, plan.glCommandCount);
+    sink.Expect(std::size_t(l.ofs_end));
+    quake::ByteWriter w; // each piece, before it goes to the sink
     const int32_t header[17] = {
-        IdentIDP2, Md2Version, m.skinwidth,  m.skinheight,      l.framesize,  m.num_skins,
-        m.num_xyz, m.num_st,   m.num_tris,   gl.glCommandCount, m.num_frames, l.ofs_skins,
-        l.ofs_st,  l.ofs_tris, l.ofs_frames, l.ofs_glcmds,      l.ofs_end};
+        IdentIDP2, Md2Version, m.skinwidth,  m.skinheight,        l.framesize,  m.num_skins,
+        m.num_xyz, m.num_st,   m.num_tris,   plan.glCommandCount, m.num_frames, l.ofs_skins,
+        l.ofs_st,  l.ofs_tris, l.ofs_frames, l.ofs_glcmds,        l.ofs_end};
     for (int32_t v : header)
         w.I32(v);
     for (int i = 0; i < m.num_skins; ++i)
         w.Bytes(CleanSkinName(m.skinNames[std::size_t(i)]).data(), 64);
-    for (const SkinVertex& sv : cleaned) {
+    for (const SkinVertex& sv : plan.cleaned) {
         w.I16(int16_t(SkinPixel(sv.s, m.skinwidth)));
         w.I16(int16_t(SkinPixel(sv.t, m.skinheight)));
     }
@@ -160,20 +184,57 @@ Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
         for (int16_t s : t.st)
             w.I16(s);
     }
+    sink.Take(w);
     if (progress)
         progress->SetRange(100);
-    const std::vector<uint8_t> kept = KeptNormalFrames(m);
-    const auto normals = ModelNormalIndices(m, &kept);
+    // The file's own boxes and normal indices while a frame is as read; the others' worked out.
+    const KeptFrameChecks kept = CheckKeptFrames(m);
+    const bool fromMd2 = m.keptFields.ident == IdentIDP2;
+    const auto normals = ModelNormalIndices(m, &kept.normals);
+    std::vector<uint8_t> frame(std::size_t(l.framesize)), packed;
     for (int f = 0; f < m.num_frames; ++f) {
         if (progress) {
             progress->SetLabel(std::string(m.FrameName(f)));
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
-        EncodeFrame(w, m, f, normals[std::size_t(f)], kept[std::size_t(f)] != 0);
+        const auto i = std::size_t(f);
+        const QuantisationBox box = FrameBox(m, f, fromMd2 && kept.positions[i]);
+        EncodeFrame(frame.data(), m, f, box,
+                    kept.normals[i] ? m.keptFields.frames[i].normals : normals[i], packed);
+        sink.Put(frame.data(), frame.size());
     }
-    for (int32_t word : gl.glCommands)
+    for (int32_t word : plan.glCommands)
         w.I32(word);
-    out.bytes = std::move(w.bytes);
+    sink.Take(w);
+}
+
+// Plans and writes the file, straight from the encoder: a large model's file is never held
+// whole. The GL command count written goes to `glCommandCount`.
+FileResult WriteMd2Stream(const TCompleteModel& model, const std::filesystem::path& file,
+                          ProgressDisplay* progress, int32_t* glCommandCount) {
+    Md2Plan plan;
+    std::error_code reason;
+    const bool written =
+        PlanMd2(model, plan) &&
+        quake::WriteStreamed(
+            file, [&](quake::ByteSink& sink) { EmitMd2(model, plan, progress, sink); }, reason);
+    if (!written)
+        return FileResult::SystemError(reason, "Could not write file: " + file.string());
+    if (glCommandCount)
+        *glCommandCount = plan.glCommandCount;
+    return FileResult::Success();
+}
+
+} // namespace
+
+Md2Encoding EncodeMd2(const TCompleteModel& m, ProgressDisplay* progress) {
+    Md2Encoding out;
+    Md2Plan plan;
+    if (!PlanMd2(m, plan))
+        return out;
+    quake::ByteSink sink(out.bytes);
+    EmitMd2(m, plan, progress, sink);
+    out.glCommandCount = plan.glCommandCount;
     return out;
 }
 
@@ -193,11 +254,7 @@ void StoreMd2Header(TCompleteModel& m, int32_t glCommandCount) {
 
 FileResult WriteMd2File(const TCompleteModel& model, const std::filesystem::path& file,
                         const ModelFileContext&) {
-    const Md2Encoding enc = EncodeMd2(model);
-    std::error_code reason;
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes, reason))
-        return FileResult::SystemError(reason, "Could not write file: " + file.string());
-    return FileResult::Success();
+    return WriteMd2Stream(model, file, nullptr, nullptr);
 }
 
 std::string Md2SkinNameFor(const std::string& chosen, const std::string& basePath,
@@ -251,12 +308,11 @@ FileResult WriteMd2(TCompleteModel& model, const std::filesystem::path& file,
     for (int i = 0; i < model.num_skins; ++i)
         model.SetSkinName(i, Md2SkinNameFor(skinFiles[std::size_t(i)], basePath, file));
     CleanMd2SkinData(model);
-    const Md2Encoding enc = EncodeMd2(model, progress);
-    std::error_code reason;
-    if (enc.bytes.empty() || !WriteFileReplacing(file, enc.bytes, reason))
-        return FileResult::SystemError(reason, "Could not write file: " + file.string());
-    StoreMd2Header(model, enc.glCommandCount);
-    return FileResult::Success();
+    int32_t glCommandCount = 0;
+    FileResult result = WriteMd2Stream(model, file, progress, &glCommandCount);
+    if (result.ok)
+        StoreMd2Header(model, glCommandCount);
+    return result;
 }
 
 } // namespace velmora

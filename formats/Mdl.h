@@ -25,6 +25,11 @@ inline constexpr int32_t MdlOnSeam = 0x20;
 // use the game's palette). A file that fails returns its message and leaves dest unchanged.
 FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
                    const ModelFileContext& context);
+// The same, reading the frames from the file through a window of `window` bytes when they take
+// more than `streamAbove` bytes (ReadMdl streams them when they take more than one window of
+// 256 KiB).
+FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
+                   const ModelFileContext& context, uint64_t streamAbove, std::size_t window);
 // The same over the bytes of a file in memory.
 FileResult ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t size);
 

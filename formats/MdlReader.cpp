@@ -95,7 +95,8 @@ uint64_t LargestFile(const MdlHeader& h) {
            16 * uint64_t(h.numtris) + MaxFrames * (20 + frame);
 }
 
-Fault Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
+// The skins, skin vertices and triangles, up to where the frames begin.
+Fault WalkHead(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
     const std::size_t image = std::size_t(h.skinwidth) * std::size_t(h.skinheight);
     for (int e = 0; e < h.numskins; ++e) {
         if (r.I32() == 0) {
@@ -139,12 +140,17 @@ Fault Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
         }
     }
 
+    return {};
+}
+
+// The frame entries, from a reader over the file or a window of it.
+template <class Reader> Fault WalkFrames(Reader& r, const MdlHeader& h, MdlLayout& l) {
     const std::size_t frame = SimpleFrameHead + 4 * std::size_t(h.numverts);
     for (int e = 0; e < h.numframes; ++e) {
         if (r.I32() == 0) {
             if (l.frames.size() + 1 > MaxFrames)
                 return {TooManyFrames, "more than 2048 frames"};
-            l.frames.push_back(r.Pos());
+            l.frames.push_back(std::size_t(r.Pos()));
             r.Skip(frame);
             continue;
         }
@@ -155,7 +161,7 @@ Fault Walk(quake::ByteReader& r, const MdlHeader& h, MdlLayout& l) {
             return {TooManyFrames, "more than 2048 frames"};
         r.Skip(8 + 4 * std::size_t(n)); // the group's bounds and intervals
         for (int i = 0; i < n; ++i) {
-            l.frames.push_back(r.Pos());
+            l.frames.push_back(std::size_t(r.Pos()));
             r.Skip(frame);
         }
     }
@@ -166,7 +172,8 @@ float SkinCoord(int32_t value, int32_t size) {
     return (value < 0 || value > size) ? 0.0f : float(value);
 }
 
-void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TCompleteModel& m) {
+// The model but its frames from a walked file.
+void FillHead(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TCompleteModel& m) {
     const std::size_t image = std::size_t(h.skinwidth) * std::size_t(h.skinheight);
     for (std::size_t i = 0; i < l.skins.size(); ++i) {
         r.Seek(l.skins[i]);
@@ -205,21 +212,28 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
         t.visible = 1;
         t.skinSelected = 0;
     }
+}
 
+// The frames of a walked file; without `positions` they give only their names.
+template <class Reader>
+void FillFrames(Reader& r, const MdlHeader& h, const MdlLayout& l, TCompleteModel& m,
+                bool positions) {
     for (std::size_t f = 0; f < l.frames.size(); ++f) {
         r.Seek(l.frames[f]);
         r.Skip(8);
         r.Bytes(m.frames[f].name, 16);
+        if (!positions)
+            continue;
         auto& verts = m.frameVerts[f];
-        const uint8_t* packed = r.Here();
-        r.Skip(4 * std::size_t(h.numverts));
-        for (int i = 0; i < h.numverts; ++i, packed += 4) {
-            const float px = float(packed[0]) * h.scale[0], py = float(packed[1]) * h.scale[1],
-                        pz = float(packed[2]) * h.scale[2];
-            ModelVertex& v = verts.emplace_back();
-            v.x = px + h.origin[0];
-            v.y = py + h.origin[1];
-            v.z = pz + h.origin[2];
+        const uint8_t* packed = r.Take(4 * std::size_t(h.numverts));
+        verts.resize(std::size_t(h.numverts));
+        const float s0 = h.scale[0], s1 = h.scale[1], s2 = h.scale[2];
+        const float o0 = h.origin[0], o1 = h.origin[1], o2 = h.origin[2];
+        for (ModelVertex& v : verts) {
+            v.x = float(packed[0]) * s0 + o0;
+            v.y = float(packed[1]) * s1 + o1;
+            v.z = float(packed[2]) * s2 + o2;
+            packed += 4;
         }
     }
 }
@@ -228,8 +242,12 @@ void Fill(quake::ByteReader& r, const MdlHeader& h, const MdlLayout& l, TComplet
 
 namespace {
 
+// The reader over the first `size` bytes of the file; the frames are read from there too, or
+// from `frames` when given (then `size` ends where they begin). `owned`, when given, holds the
+// bytes and is released once they are read.
 FileResult ReadMdlImage(TCompleteModel& dest, const uint8_t* data, std::size_t size,
-                        quake::FileBytes* owned) {
+                        quake::FileBytes* owned, bool positions = true,
+                        quake::FileWindow* frames = nullptr) {
     if (size < std::size_t(MdlHeaderSize))
         return FileResult::Malformed(NotMdl, "the file has " + Str(int64_t(size)) +
                                                  " bytes, less than an MDL header");
@@ -246,7 +264,12 @@ FileResult ReadMdlImage(TCompleteModel& dest, const uint8_t* data, std::size_t s
         quake::ByteReader r(data, size);
         r.Seek(MdlHeaderSize);
         MdlLayout layout;
-        if (Fault fault = Walk(r, h, layout))
+        Fault fault = WalkHead(r, h, layout);
+        if (!fault && frames)
+            frames->Seek(r.Pos());
+        if (!fault)
+            fault = frames ? WalkFrames(*frames, h, layout) : WalkFrames(r, h, layout);
+        if (fault)
             return FileResult::Malformed(fault.message, std::move(fault.detail));
 
         scratch->ident = IdentIDPO;
@@ -258,12 +281,19 @@ FileResult ReadMdlImage(TCompleteModel& dest, const uint8_t* data, std::size_t s
         scratch->num_st = h.numverts + layout.seamCount;
         scratch->num_tris = h.numtris;
         scratch->num_frames = int32_t(layout.frames.size());
-        ReserveForRead(*scratch);
-        Fill(r, h, layout, *scratch);
-        KeepMdlFields(data, size, *scratch);
+        ReserveForRead(*scratch, positions);
+        FillHead(r, h, layout, *scratch);
+        if (frames)
+            FillFrames(*frames, h, layout, *scratch, positions);
+        else
+            FillFrames(r, h, layout, *scratch, positions);
+        KeepMdlFields(data, size, *scratch, positions, frames);
     } catch (const quake::Truncated&) {
         return FileResult::Malformed(NotMdl, "the file ends early");
     }
+    // A file that could not be read again while its fields were kept.
+    if (frames && frames->Failed())
+        return FileResult::Malformed(NotMdl, "the file ends early");
     if (owned)
         owned->Release();
     TakeLoadedModel(dest, *scratch);
@@ -276,8 +306,46 @@ FileResult ReadMdlData(TCompleteModel& dest, const uint8_t* data, std::size_t si
     return ReadMdlImage(dest, data, size, nullptr);
 }
 
+namespace {
+
+// Where the frames of a file with this header begin, found from the skin entries' type words
+// and group counts with a few small reads; 0 when those are not as a whole read accepts them
+// (that read then says what is wrong).
+uint64_t FramesStart(ReadOnlyFile& in, const MdlHeader& h) {
+    const uint64_t image = uint64_t(h.skinwidth) * uint64_t(h.skinheight);
+    uint64_t at = MdlHeaderSize;
+    int64_t images = 0;
+    uint8_t word[4];
+    for (int e = 0; e < h.numskins; ++e) {
+        if (!in.ReadAt(at, word, 4))
+            return 0;
+        if (quake::LoadU32(word) == 0) {
+            ++images;
+            at += 4 + image;
+        } else {
+            if (!in.ReadAt(at + 4, word, 4))
+                return 0;
+            const auto n = int32_t(quake::LoadU32(word));
+            if (n < 1)
+                return 0;
+            images += n;
+            at += 8 + (4 + image) * uint64_t(n);
+        }
+        if (images > MaxSkins)
+            return 0;
+    }
+    return at + 12 * uint64_t(h.numverts) + 16 * uint64_t(h.numtris);
+}
+
+} // namespace
+
 FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
-                   const ModelFileContext&) {
+                   const ModelFileContext& context) {
+    return ReadMdl(dest, file, context, quake::StreamWindowBytes, quake::StreamWindowBytes);
+}
+
+FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
+                   const ModelFileContext& context, uint64_t streamAbove, std::size_t window) {
     ReadOnlyFile in(file);
     if (!in.IsOpen())
         return FileResult::SystemError(in.Reason());
@@ -286,17 +354,30 @@ FileResult ReadMdl(TCompleteModel& dest, const std::filesystem::path& file,
         return in.Reason() ? FileResult::SystemError(in.Reason())
                            : ReadMdlImage(dest, nullptr, 0, nullptr);
     // Only as much as a file with this header can use is read; real files often carry more.
-    {
-        quake::ByteReader header(data.data.get(), data.size);
-        const MdlHeader h =
-            data.size >= std::size_t(MdlHeaderSize) ? ReadHeader(header) : MdlHeader{};
-        if (!CheckHeader(h) && !quake::ReadFilePrefix(in, LargestFile(h), data)) {
-            if (in.Reason())
-                return FileResult::SystemError(in.Reason());
-            return FileResult::Malformed(NotMdl, "the file ends early");
-        }
+    // The frames, nearly all of a large file, are read a window at a time.
+    quake::ByteReader header(data.data.get(), data.size);
+    const MdlHeader h = data.size >= std::size_t(MdlHeaderSize) ? ReadHeader(header) : MdlHeader{};
+    if (CheckHeader(h))
+        return ReadMdlImage(dest, data.data.get(), data.size, &data, context.positions);
+    const uint64_t end = std::min<uint64_t>(in.Size(), LargestFile(h));
+    const uint64_t start = FramesStart(in, h);
+    if (start > 0 && start <= end && end - start > streamAbove) {
+        if (!quake::ReadFilePrefix(in, start, data))
+            return in.Reason() ? FileResult::SystemError(in.Reason())
+                               : FileResult::Malformed(NotMdl, "the file ends early");
+        quake::FileWindow frames(in, start, end, window);
+        FileResult result =
+            ReadMdlImage(dest, data.data.get(), data.size, &data, context.positions, &frames);
+        if (!result.ok && in.Reason())
+            return FileResult::SystemError(in.Reason());
+        return result;
     }
-    return ReadMdlImage(dest, data.data.get(), data.size, &data);
+    if (!quake::ReadFilePrefix(in, LargestFile(h), data)) {
+        if (in.Reason())
+            return FileResult::SystemError(in.Reason());
+        return FileResult::Malformed(NotMdl, "the file ends early");
+    }
+    return ReadMdlImage(dest, data.data.get(), data.size, &data, context.positions);
 }
 
 } // namespace velmora

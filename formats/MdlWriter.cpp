@@ -8,7 +8,6 @@
 #include "formats/Normals.h"
 #include "formats/QuakeCommon.h"
 #include "formats/QuakeIo.h"
-#include "platform/SafeFile.h"
 
 namespace velmora {
 
@@ -46,8 +45,11 @@ std::vector<ExportNotice> MdlExportNotices(const TCompleteModel& m) {
     return notices;
 }
 
-QuantisationBox MdlModelBox(const TCompleteModel& m) {
-    if (m.keptFields.ident == IdentIDPO && KeptPositionsHold(m)) {
+namespace {
+
+// The box as read while every position is (`kept`), the positions' bounds otherwise.
+QuantisationBox ModelBox(const TCompleteModel& m, bool kept) {
+    if (kept) {
         QuantisationBox box;
         std::copy(m.keptFields.scale.begin(), m.keptFields.scale.end(), box.scale);
         std::copy(m.keptFields.origin.begin(), m.keptFields.origin.end(), box.origin);
@@ -56,6 +58,12 @@ QuantisationBox MdlModelBox(const TCompleteModel& m) {
     Vector3 min, max;
     PositionBounds(m, 0, m.num_frames - 1, min, max);
     return BoxOfBounds(min, max);
+}
+
+} // namespace
+
+QuantisationBox MdlModelBox(const TCompleteModel& m) {
+    return ModelBox(m, m.keptFields.ident == IdentIDPO && KeptPositionsHold(m));
 }
 
 MdlSkinMapping MapMdlSkin(const TCompleteModel& m) {
@@ -165,61 +173,102 @@ bool KeptSkinTable(const TCompleteModel& m, MdlSkinMapping& map) {
     return true;
 }
 
-// One simple frame: its bounding bytes, name and vertices.
-struct EncodedFrame {
-    std::array<uint8_t, 8> bounds{};
-    std::vector<uint8_t> bytes; // name and vertices
-};
+// PositionBounds over every frame and the largest squared length of a position, in one pass.
+void BoundsAndLargestSquare(const TCompleteModel& m, Vector3& min, Vector3& max, double& square) {
+    min = max = Vector3{};
+    square = 0;
+    int f = 0;
+    while (f < m.num_frames && m.frameVerts[std::size_t(f)].empty())
+        ++f;
+    if (f >= m.num_frames)
+        return;
+    const Vector3 start = m.frameVerts[std::size_t(f)].front().Pos();
+    float x0 = start.x, y0 = start.y, z0 = start.z, x1 = start.x, y1 = start.y, z1 = start.z;
+    for (; f < m.num_frames; ++f)
+        for (const ModelVertex& v : m.frameVerts[std::size_t(f)]) {
+            x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), z0 = std::min(z0, v.z);
+            x1 = std::max(x1, v.x), y1 = std::max(y1, v.y), z1 = std::max(z1, v.z);
+            square = std::max(square, Dot(v.Pos(), v.Pos()));
+        }
+    min = {x0, y0, z0};
+    max = {x1, y1, z1};
+}
 
 void PutGroupHead(quake::ByteWriter& w, const KeptGroup& g) {
     w.I32(1);
     w.I32(g.count);
 }
 
-} // namespace
-
-std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progress) {
+// The skin tables of a model the format can hold; false when it cannot be written.
+bool PlanMdl(const TCompleteModel& m, MdlSkinMapping& map) {
     if (!ConsistentForExport(m))
-        return {};
+        return false;
     for (int i = 0; i < m.num_skins; ++i)
         if (m.skinPixels[std::size_t(i)].size() !=
             std::size_t(m.skinwidth) * std::size_t(m.skinheight))
-            return {};
-    MdlSkinMapping map;
+            return false;
     if (!KeptSkinTable(m, map))
         map = MapMdlSkin(m);
     // Our own reader must be able to open the file again: its seam copies count too.
     const auto seams = std::count_if(map.verts.begin(), map.verts.end(),
                                      [](const auto& v) { return v.onseam != 0; });
-    if (map.verts.size() + std::size_t(seams) > std::size_t(MaxSkinVertices))
-        return {};
+    return map.verts.size() + std::size_t(seams) <= std::size_t(MaxSkinVertices);
+}
 
+// The file of a model PlanMdl accepted, piece by piece into `sink`.
+void EmitMdl(const TCompleteModel& m, const MdlSkinMapping& map, ProgressDisplay* progress,
+             quake::ByteSink& sink) {
     // What was read from an MDL file and still holds is written back as it was.
     const TKeptFields& k = m.keptFields;
     const bool fromMdl = k.ident == IdentIDPO;
-    const bool positionsKept = fromMdl && KeptPositionsHold(m);
+    const KeptFrameChecks kept = CheckKeptFrames(m);
+    const bool positionsKept = fromMdl && kept.allPositions;
     const bool skinGroups = fromMdl && KeptSkinGroupsHold(m);
     const bool frameGroups = fromMdl && KeptFrameGroupsHold(m);
 
     // One scale for the whole animation. The origin field holds the minimum corner, which the
     // game adds back, so the model keeps its place.
-    const QuantisationBox box = MdlModelBox(m);
-    const float* scale = box.scale;
-    const float* min = box.origin;
-    double radius = 0;
-    for (int f = 0; f < m.num_frames; ++f)
-        for (const ModelVertex& v : m.frameVerts[std::size_t(f)])
-            radius = std::max(radius, Length(v.Pos()));
-    if (positionsKept)
-        radius = k.radius;
+    QuantisationBox box;
+    double radius = k.radius;
+    if (positionsKept) {
+        box = ModelBox(m, true);
+    } else {
+        // The square root rises with its argument: the largest length is the root of the
+        // largest square.
+        Vector3 min, max;
+        double square = 0;
+        BoundsAndLargestSquare(m, min, max, square);
+        box = BoxOfBounds(min, max);
+        radius = std::sqrt(square);
+    }
 
-    quake::ByteWriter w;
+    // Every size is known, so the whole file is set aside at once.
+    const std::size_t image = std::size_t(m.skinwidth) * std::size_t(m.skinheight);
+    const std::size_t frameSize = 8 + 16 + 4 * map.verts.size();
+    auto entriesSize = [](const std::vector<KeptGroup>& groups, std::size_t member,
+                          std::size_t groupHead) {
+        std::size_t n = 0;
+        for (const KeptGroup& g : groups)
+            n += g.count == 0
+                     ? 4 + member
+                     : 8 + groupHead + 4 * g.intervals.size() + std::size_t(g.count) * member;
+        return n;
+    };
+    const std::size_t fileSize = MdlHeaderSize +
+                                 (skinGroups ? entriesSize(k.skinGroups, image, 0)
+                                             : std::size_t(m.num_skins) * (4 + image)) +
+                                 12 * map.verts.size() + 16 * m.tris.size() +
+                                 (frameGroups ? entriesSize(k.frameGroups, frameSize, 8)
+                                              : std::size_t(m.num_frames) * (4 + frameSize));
+
+    sink.Expect(fileSize);
+    quake::ByteWriter w; // each piece, before it goes to the sink
     w.I32(IdentIDPO);
     w.I32(MdlVersion);
-    for (int a = 0; a < 3; ++a)
-        w.F32(scale[a]);
-    for (int a = 0; a < 3; ++a)
-        w.F32(min[a]);
+    for (float scale : box.scale)
+        w.F32(scale);
+    for (float origin : box.origin)
+        w.F32(origin);
     w.F32(float(radius));
     for (int a = 0; a < 3; ++a)
         w.F32(fromMdl ? k.eye[std::size_t(a)] : 0.0f);
@@ -268,92 +317,92 @@ std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progres
             w.I32(map.corners[i * 3 + std::size_t(c)]);
     }
 
+    sink.Take(w);
+
     if (progress)
         progress->SetRange(100);
     // The file's own normal indices where they still hold; computed only for the other frames.
-    const std::vector<uint8_t> keptNormals = KeptNormalFrames(m);
-    const auto allNormals = ModelNormalIndices(m, &keptNormals);
-    std::vector<EncodedFrame> frames(std::size_t(m.num_frames));
+    const auto allNormals = ModelNormalIndices(m, &kept.normals);
     std::vector<uint8_t> packed(std::size_t(m.num_xyz) * 3);
-    for (int f = 0; f < m.num_frames; ++f) {
+    std::vector<uint8_t> frame(frameSize);
+    // Frame f, bounding bytes first, into `frame`; returns those bytes.
+    auto putFrame = [&](int f) {
         if (progress) {
             progress->SetLabel(std::string(m.FrameName(f)));
             progress->SetPosition(int(int64_t(f) * 100 / m.num_frames));
         }
         const auto& verts = m.frameVerts[std::size_t(f)];
-        const std::vector<uint8_t>& normals = keptNormals[std::size_t(f)]
+        const std::vector<uint8_t>& normals = kept.normals[std::size_t(f)]
                                                   ? k.frames[std::size_t(f)].normals
                                                   : allNormals[std::size_t(f)];
-        uint8_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-        for (std::size_t i = 0; i < verts.size(); ++i) {
-            const Vector3 p = verts[i].Pos();
-            for (int a = 0; a < 3; ++a) {
-                const uint8_t b = QuantiseCoord(p[a], min[a], scale[a]);
-                packed[i * 3 + std::size_t(a)] = b;
-                lo[a] = std::min(lo[a], b);
-                hi[a] = std::max(hi[a], b);
-            }
-        }
-        if (verts.empty())
-            lo[0] = lo[1] = lo[2] = 0;
-        EncodedFrame& out = frames[std::size_t(f)];
+        std::array<uint8_t, 8> bounds = QuantiseFrame(verts, box, packed.data());
         if (positionsKept)
-            out.bounds = k.frames[std::size_t(f)].bounds;
-        else
-            out.bounds = {lo[0], lo[1], lo[2], 0, hi[0], hi[1], hi[2], 0};
-        // The name, then four bytes a vertex: written in place, the size known beforehand.
-        out.bytes.resize(16 + 4 * map.verts.size());
-        uint8_t* o = out.bytes.data();
-        std::memcpy(o, m.frames[std::size_t(f)].name, 16);
-        o += 16;
-        for (const auto& v : map.verts) {
-            const auto src = std::size_t(v.source);
-            o[0] = packed[src * 3];
-            o[1] = packed[src * 3 + 1];
-            o[2] = packed[src * 3 + 2];
-            o[3] = normals[src];
-            o += 4;
+            bounds = k.frames[std::size_t(f)].bounds;
+        uint8_t* o = frame.data();
+        std::memcpy(o, bounds.data(), 8);
+        std::memcpy(o + 8, m.frames[std::size_t(f)].name, 16);
+        // Seam copies repeat their vertex's bytes.
+        const uint8_t* in = packed.data();
+        const uint8_t* index = normals.data();
+        const MdlSkinMapping::Vertex* v = map.verts.data();
+        for (uint8_t *out = o + 24, *end = frame.data() + frame.size(); out != end; out += 4, ++v) {
+            const auto src = std::size_t(v->source);
+            out[0] = in[src * 3];
+            out[1] = in[src * 3 + 1];
+            out[2] = in[src * 3 + 2];
+            out[3] = index[src];
         }
-    }
-    std::size_t frameBytes = 0;
-    for (const EncodedFrame& f : frames)
-        frameBytes += 8 + f.bytes.size() + 8;
-    w.bytes.reserve(w.bytes.size() + frameBytes);
-    auto putFrame = [&](const EncodedFrame& f) {
-        w.Bytes(f.bounds.data(), 8);
-        w.Bytes(f.bytes.data(), f.bytes.size());
+        return bounds;
     };
     if (frameGroups) {
-        std::size_t next = 0;
+        int next = 0;
         for (const KeptGroup& g : k.frameGroups) {
             if (g.count == 0) {
                 w.I32(0);
-                putFrame(frames[next++]);
+                sink.Take(w);
+                putFrame(next++);
+                sink.Put(frame.data(), frame.size());
                 continue;
             }
             PutGroupHead(w, g);
-            std::array<uint8_t, 8> bounds = g.bounds;
-            if (!positionsKept) {
-                bounds = {255, 255, 255, 0, 0, 0, 0, 0};
-                for (std::size_t i = next; i < next + std::size_t(g.count); ++i)
-                    for (std::size_t a = 0; a < 3; ++a) {
-                        bounds[a] = std::min(bounds[a], frames[i].bounds[a]);
-                        bounds[4 + a] = std::max(bounds[4 + a], frames[i].bounds[4 + a]);
-                    }
-            }
-            w.Bytes(bounds.data(), 8);
+            // The group's bounds come before its frames: set once they are written.
+            const std::size_t boundsAt = w.bytes.size();
+            w.Bytes(g.bounds.data(), 8);
             for (float t : g.intervals)
                 w.F32(t);
-            for (int i = 0; i < g.count; ++i)
-                putFrame(frames[next++]);
+            std::array<uint8_t, 8> bounds = {255, 255, 255, 0, 0, 0, 0, 0};
+            for (int i = 0; i < g.count; ++i) {
+                const std::array<uint8_t, 8> b = putFrame(next++);
+                w.Bytes(frame.data(), frame.size());
+                for (std::size_t a = 0; a < 3; ++a) {
+                    bounds[a] = std::min(bounds[a], b[a]);
+                    bounds[4 + a] = std::max(bounds[4 + a], b[4 + a]);
+                }
+            }
+            if (!positionsKept)
+                std::memcpy(w.bytes.data() + boundsAt, bounds.data(), 8);
+            sink.Take(w);
         }
     } else {
-        for (const EncodedFrame& f : frames) {
+        for (int f = 0; f < m.num_frames; ++f) {
             w.I32(0);
+            sink.Take(w);
             putFrame(f);
+            sink.Put(frame.data(), frame.size());
         }
     }
-    return std::move(w.bytes);
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeMdl(const TCompleteModel& m, ProgressDisplay* progress) {
+    MdlSkinMapping map;
+    std::vector<uint8_t> bytes;
+    if (!PlanMdl(m, map))
+        return bytes;
+    quake::ByteSink sink(bytes);
+    EmitMdl(m, map, progress, sink);
+    return bytes;
 }
 
 FileResult WriteMdlFile(const TCompleteModel& model, const std::filesystem::path& file,
@@ -363,9 +412,14 @@ FileResult WriteMdlFile(const TCompleteModel& model, const std::filesystem::path
 
 FileResult WriteMdl(const TCompleteModel& model, const std::filesystem::path& file,
                     ProgressDisplay* progress) {
-    const std::vector<uint8_t> bytes = EncodeMdl(model, progress);
+    // Encoded straight into the file: a large model's file is never held whole.
+    MdlSkinMapping map;
     std::error_code reason;
-    if (bytes.empty() || !WriteFileReplacing(file, bytes, reason))
+    const bool written =
+        PlanMdl(model, map) &&
+        quake::WriteStreamed(
+            file, [&](quake::ByteSink& sink) { EmitMdl(model, map, progress, sink); }, reason);
+    if (!written)
         return FileResult::SystemError(reason, "Could not write file: " + file.string());
     return FileResult::Success();
 }

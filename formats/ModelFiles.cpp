@@ -57,10 +57,10 @@ const ModelFileFormat* FindModelFileFormat(int mergeKind) {
 
 bool IsAqmFile(const std::filesystem::path& file) { return UpperExtension(file) == ".AQM"; }
 
-void ReserveForRead(TCompleteModel& m) {
+void ReserveForRead(TCompleteModel& m, bool positions) {
     m.isEmpty = 0;
     m.tris.assign(std::size_t(std::max(m.num_tris, 0)), ModelTriangle{});
-    const auto nv = std::size_t(std::max(m.num_xyz, 0));
+    const auto nv = positions ? std::size_t(std::max(m.num_xyz, 0)) : 0;
     for (int f = 0; f < m.num_frames && f < MaxFrames; ++f) {
         m.frameVerts[std::size_t(f)].clear();
         m.frameVerts[std::size_t(f)].reserve(nv);

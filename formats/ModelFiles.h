@@ -21,6 +21,11 @@ struct ModelFileContext {
     // The palette a skin whose image file carries none is given (the global palette of the
     // views); null: all zeros.
     const std::array<uint8_t, 768>* defaultPalette = nullptr;
+    // False for a caller that only lists what a file holds: the file is checked as by any
+    // read, and fails alike, but the frames' vertex positions are left out (frameVerts and
+    // workVerts stay empty) and so is what a writer keeps of them (normal indices and
+    // position fingerprints). A reader that cannot leave them out reads them anyway.
+    bool positions = true;
 };
 
 // A reader leaves dest untouched on failure (palettes included); a writer never destroys an
@@ -53,8 +58,9 @@ bool IsAqmFile(const std::filesystem::path& file);
 
 // For readers. The arrays of a model being read, sized from its counts as AllocateArrays
 // sizes them, except that each frame's vertices and each skin's pixels are only reserved: the
-// reader appends them, so nothing is zeroed that is written whole right after.
-void ReserveForRead(TCompleteModel& model);
+// reader appends them, so nothing is zeroed that is written whole right after. Without
+// `positions` no vertex storage is set aside at all.
+void ReserveForRead(TCompleteModel& model, bool positions = true);
 // Hands a model read in full to its destination as CopyFrom would copy it (the palettes,
 // bones and sequences of dest stay), moving the arrays instead of copying them; `scratch` is
 // left with dest's old arrays or none.

@@ -109,26 +109,59 @@ void FrameNormalIndices(const TCompleteModel& model, const std::vector<ModelVert
     }
 }
 
+namespace {
+
+// The frames of one ModelNormalIndices call, handed out a few per task (frames are
+// independent; a handful per task keeps the hand-out cheap).
+class NormalJob {
+public:
+    NormalJob(const TCompleteModel& model, const std::vector<uint8_t>* skip) : model_(model) {
+        const int frames =
+            std::max(0, std::min(model.num_frames, static_cast<int>(model.frameVerts.size())));
+        out.resize(static_cast<std::size_t>(frames));
+        for (int f = 0; f < frames; ++f)
+            if (!skip || std::size_t(f) >= skip->size() || !(*skip)[std::size_t(f)])
+                wanted_.push_back(f);
+    }
+    int Tasks() const {
+        return static_cast<int>((wanted_.size() + FramesPerTask - 1) / FramesPerTask);
+    }
+    void Task(int task) {
+        const std::size_t first = std::size_t(task) * FramesPerTask;
+        const std::size_t last = std::min(wanted_.size(), first + FramesPerTask);
+        for (std::size_t i = first; i < last; ++i) {
+            const auto f = std::size_t(wanted_[i]);
+            FrameNormalIndices(model_, model_.frameVerts[f], out[f]);
+        }
+    }
+
+    std::vector<std::vector<uint8_t>> out;
+
+private:
+    static constexpr std::size_t FramesPerTask = 4;
+    const TCompleteModel& model_;
+    std::vector<int> wanted_;
+};
+
+} // namespace
+
 std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model, WorkerPool& pool,
                                                      const std::vector<uint8_t>* skip) {
-    const int frames =
-        std::max(0, std::min(model.num_frames, static_cast<int>(model.frameVerts.size())));
-    std::vector<std::vector<uint8_t>> out(static_cast<std::size_t>(frames));
-    // Frames are independent; a handful per task keeps the hand-out cheap.
-    constexpr int FramesPerTask = 4;
-    const int tasks = (frames + FramesPerTask - 1) / FramesPerTask;
-    pool.Run(tasks, [&](int task) {
-        const int last = std::min(frames, (task + 1) * FramesPerTask);
-        for (int f = task * FramesPerTask; f < last; ++f)
-            if (!skip || std::size_t(f) >= skip->size() || !(*skip)[std::size_t(f)])
-                FrameNormalIndices(model, model.frameVerts[std::size_t(f)], out[std::size_t(f)]);
-    });
-    return out;
+    NormalJob job(model, skip);
+    pool.Run(job.Tasks(), [&](int task) { job.Task(task); });
+    return std::move(job.out);
 }
 
 std::vector<std::vector<uint8_t>> ModelNormalIndices(const TCompleteModel& model,
                                                      const std::vector<uint8_t>* skip) {
-    return ModelNormalIndices(model, SharedWorkerPool(), skip);
+    NormalJob job(model, skip);
+    // The program's pool is started only for work it can share out: a save whose normal
+    // indices all still hold, or that has a single task of them, runs no threads.
+    if (job.Tasks() > 1)
+        SharedWorkerPool().Run(job.Tasks(), [&](int task) { job.Task(task); });
+    else if (job.Tasks() == 1)
+        job.Task(0);
+    return std::move(job.out);
 }
 
 } // namespace velmora

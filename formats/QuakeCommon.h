@@ -1,7 +1,9 @@
 #pragma once
 // Rules both Quake model writers share.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "model/Model.h"
 
@@ -38,12 +40,16 @@ QuantisationBox BoxOfBounds(const Vector3& min, const Vector3& max);
 // The byte a coordinate is written as: rounded to the nearest step, clamped to 0..255.
 inline uint8_t QuantiseCoord(float p, float origin, float scale) {
     float q = (p - origin) / scale + 0.5f;
-    if (!(q >= 0))
-        q = 0;
-    if (q > 255)
-        q = 255;
+    // Written as selections, which compile without branches; NaN becomes 0.
+    q = q > 0 ? q : 0.0f;
+    q = q < 255 ? q : 255.0f;
     return uint8_t(q);
 }
+// Every position of a frame as bytes in the box, three a vertex (x, y, z), into `packed`
+// (3 * positions.size() bytes). Returns the frame's bounding bytes as the MDL format stores
+// them: the lowest x, y, z, 0, then the highest x, y, z, 0; all 0 for a frame without positions.
+std::array<uint8_t, 8> QuantiseFrame(const std::vector<ModelVertex>& positions,
+                                     const QuantisationBox& box, uint8_t* packed);
 // Where the game draws a byte, rounded to float step by step as the game does it.
 inline float DecodeCoord(uint8_t b, float origin, float scale) {
     const float scaled = scale * float(b);

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/ReadOnlyFile.h"
@@ -73,6 +76,13 @@ public:
         pos_ += n;
     }
     const uint8_t* Here() const { return data_ + pos_; }
+    // The next n bytes, passed over.
+    const uint8_t* Take(std::size_t n) {
+        Need(n);
+        const uint8_t* p = data_ + pos_;
+        pos_ += n;
+        return p;
+    }
 
 private:
     void Need(std::size_t n) const {
@@ -82,6 +92,46 @@ private:
     const uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
+};
+
+// ByteReader's reading calls over a region of an open file, read through a window of a few
+// hundred kilobytes as they reach it, so that a large region is never held whole. Positions
+// are the file's own. Throws Truncated past the region's end and when a read fails (Failed()
+// then stays true; the file's Reason() says why when the system gave one).
+class FileWindow {
+public:
+    FileWindow(ReadOnlyFile& file, uint64_t begin, uint64_t end, std::size_t window)
+        : file_(file), begin_(begin), end_(end), pos_(begin), window_(window) {}
+
+    uint64_t Pos() const { return pos_; }
+    void Seek(uint64_t pos) {
+        if (pos < begin_ || pos > end_)
+            throw Truncated{};
+        pos_ = pos;
+    }
+    void Skip(std::size_t n) {
+        if (n > end_ - pos_)
+            throw Truncated{};
+        pos_ += n;
+    }
+    // The next n bytes, passed over; valid until the next call.
+    const uint8_t* Take(std::size_t n);
+    int32_t I32() { return int32_t(LoadU32(Take(4))); }
+    float F32() { return LoadF32(Take(4)); }
+    void Bytes(void* dst, std::size_t n) {
+        if (n)
+            std::memcpy(dst, Take(n), n);
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    ReadOnlyFile& file_;
+    uint64_t begin_, end_, pos_;
+    std::size_t window_;
+    std::vector<uint8_t> bytes_;
+    uint64_t held_ = 0; // where bytes_ starts in the file
+    std::size_t heldSize_ = 0;
+    bool failed_ = false;
 };
 
 class ByteWriter {
@@ -110,6 +160,47 @@ public:
     }
     void Zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
 };
+
+// Where an encoder's bytes go, in order: appended to a vector, or written to a stream (a file
+// being saved), so that a large file need not be held whole before it is written.
+class ByteSink {
+public:
+    explicit ByteSink(std::vector<uint8_t>& bytes) : bytes_(&bytes) {}
+    explicit ByteSink(std::ostream& stream) : stream_(&stream) {}
+
+    // The size of everything to come, when known first: a vector sets it aside.
+    void Expect(std::size_t total) {
+        if (bytes_)
+            bytes_->reserve(bytes_->size() + total);
+    }
+    void Put(const uint8_t* data, std::size_t n) {
+        if (bytes_)
+            bytes_->insert(bytes_->end(), data, data + n);
+        else
+            stream_->write(reinterpret_cast<const char*>(data), std::streamsize(n));
+    }
+    // Passes on what `w` holds and empties it, keeping its storage for the next piece.
+    void Take(ByteWriter& w) {
+        Put(w.bytes.data(), w.bytes.size());
+        w.bytes.clear();
+    }
+    // False once a write to the stream failed.
+    bool Ok() const { return !stream_ || stream_->good(); }
+
+private:
+    std::vector<uint8_t>* bytes_ = nullptr;
+    std::ostream* stream_ = nullptr;
+};
+
+// Saves `file` (never destroying the old one on failure, as WriteFileReplacing does) from what
+// `emit` passes to the sink it is given, as it is produced. False when the save failed, with
+// the system's reason when there is one. An exception `emit` throws leaves no file behind and
+// is thrown on.
+bool WriteStreamed(const std::filesystem::path& file, const std::function<void(ByteSink&)>& emit,
+                   std::error_code& reason);
+
+// The window the readers stream large sections of a file through.
+inline constexpr std::size_t StreamWindowBytes = 256 << 10;
 
 // A file's bytes in memory, not zero-filled before they are read.
 struct FileBytes {

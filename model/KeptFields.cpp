@@ -1,5 +1,6 @@
 #include "model/KeptFields.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora {
@@ -29,25 +30,68 @@ private:
 
 } // namespace
 
+namespace {
+
 // Positions are fingerprinted word by word on two independent lanes, so the loop is not one
 // long chain of dependent multiplications (a model holds hundreds of thousands of them).
-uint64_t PositionsPrint(const std::vector<ModelVertex>& positions) {
-    uint64_t a = 0x9e3779b97f4a7c15ull ^ uint64_t(positions.size());
-    uint64_t b = 0xc2b2ae3d27d4eb4full;
-    for (const ModelVertex& v : positions) {
+class PositionLanes {
+public:
+    explicit PositionLanes(std::size_t count) : a_(0x9e3779b97f4a7c15ull ^ uint64_t(count)) {}
+    void Add(const ModelVertex& v) {
         uint32_t x, y, z;
         std::memcpy(&x, &v.x, 4);
         std::memcpy(&y, &v.y, 4);
         std::memcpy(&z, &v.z, 4);
-        a = (a ^ (uint64_t(x) << 32 | y)) * 0xff51afd7ed558ccdull;
-        b = (b ^ z) * 0xc4ceb9fe1a85ec53ull;
-        a ^= a >> 29;
-        b ^= b >> 31;
+        a_ = (a_ ^ (uint64_t(x) << 32 | y)) * 0xff51afd7ed558ccdull;
+        b_ = (b_ ^ z) * 0xc4ceb9fe1a85ec53ull;
+        a_ ^= a_ >> 29;
+        b_ ^= b_ >> 31;
     }
-    Print p;
-    p.Int(a);
-    p.Int(b);
-    return p.Value();
+    uint64_t Value() const {
+        Print p;
+        p.Int(a_);
+        p.Int(b_);
+        return p.Value();
+    }
+
+private:
+    uint64_t a_;
+    uint64_t b_ = 0xc2b2ae3d27d4eb4full;
+};
+
+} // namespace
+
+uint64_t PositionsPrint(const std::vector<ModelVertex>& positions) {
+    PositionLanes lanes(positions.size());
+    for (const ModelVertex& v : positions)
+        lanes.Add(v);
+    return lanes.Value();
+}
+
+void PositionsPrints(std::span<const std::vector<ModelVertex>* const> positions,
+                     std::span<uint64_t> prints) {
+    // Four at a time, their steps interleaved: each lane waits on its own multiplications only,
+    // so the four chains overlap.
+    constexpr std::size_t Together = 4;
+    std::size_t i = 0;
+    for (; i + Together <= positions.size(); i += Together) {
+        const std::vector<ModelVertex>* p[Together] = {positions[i], positions[i + 1],
+                                                       positions[i + 2], positions[i + 3]};
+        PositionLanes lanes[Together] = {PositionLanes(p[0]->size()), PositionLanes(p[1]->size()),
+                                         PositionLanes(p[2]->size()), PositionLanes(p[3]->size())};
+        const std::size_t common =
+            std::min(std::min(p[0]->size(), p[1]->size()), std::min(p[2]->size(), p[3]->size()));
+        for (std::size_t k = 0; k < common; ++k)
+            for (std::size_t j = 0; j < Together; ++j)
+                lanes[j].Add((*p[j])[k]);
+        for (std::size_t j = 0; j < Together; ++j) {
+            for (std::size_t k = common; k < p[j]->size(); ++k)
+                lanes[j].Add((*p[j])[k]);
+            prints[i + j] = lanes[j].Value();
+        }
+    }
+    for (; i < positions.size(); ++i)
+        prints[i] = PositionsPrint(*positions[i]);
 }
 
 uint64_t TopologyPrint(int32_t vertexCount, const std::vector<ModelTriangle>& tris) {

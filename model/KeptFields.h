@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/Records.h"
@@ -61,6 +62,9 @@ struct TKeptFields {
 
 // Fingerprints (64-bit FNV-1a over the values' bits).
 uint64_t PositionsPrint(const std::vector<ModelVertex>& positions);
+// PositionsPrint of each vector (prints.size() == positions.size()), several worked at once.
+void PositionsPrints(std::span<const std::vector<ModelVertex>* const> positions,
+                     std::span<uint64_t> prints);
 uint64_t TopologyPrint(int32_t vertexCount, const std::vector<ModelTriangle>& tris);
 uint64_t MappingPrint(const std::vector<ModelTriangle>& tris,
                       const std::vector<SkinVertex>& skinVerts);

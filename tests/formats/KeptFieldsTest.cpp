@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 
 #include "formats/Aqm.h"
+#include "formats/KeptQuake.h"
 #include "formats/Md2.h"
 #include "formats/Mdl.h"
+#include "formats/ModelFiles.h"
 #include "tests/support/QuakeTestFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -44,6 +47,13 @@ TEST_P(RealFileRoundTrip, IsByteForByteDirectAndThroughTheProjectFile) {
                                         original.end() - std::ptrdiff_t(GetParam().trailing));
     EXPECT_TRUE(Encode(*m, mdl) == expected) << "direct";
     EXPECT_TRUE(Encode(*ThroughAqm(*m), mdl) == expected) << "through AQM";
+    // The writers stream the file; it holds what the encoders give, in either format.
+    test::TempDir dir;
+    for (const bool asMdl : {mdl, !mdl}) {
+        const auto out = dir / (asMdl ? "out.mdl" : "out.md2");
+        ASSERT_TRUE(WriteModelFile(out, *m));
+        EXPECT_TRUE(test::ReadBytes(out) == Encode(*m, asMdl)) << out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RealFileRoundTrip,
@@ -113,6 +123,33 @@ TEST(KeptFields, EditsRecomputeOnlyWhatTheyDetermine) {
     EXPECT_FALSE(EncodeMd2(*m).bytes.size() == original.size() &&
                  std::equal(original.end() - 4 * m->num_glcmds, original.end(),
                             EncodeMd2(*m).bytes.end() - 4 * m->num_glcmds));
+}
+
+// The writers' one pass over the frames answers as the checks one frame at a time do: as read,
+// with one frame moved, with the triangles changed, and with nothing kept.
+TEST(KeptFields, CheckingAllFramesAtOnceAgreesWithEachCheck) {
+    test::MdlLayout layout;
+    layout.frameGroups = {2, 0, 3};
+    const auto bytes = layout.Bytes();
+    auto m = std::make_unique<TCompleteModel>();
+    ASSERT_TRUE(ReadMdlData(*m, bytes.data(), bytes.size()));
+    const std::function<void(TCompleteModel&)> edits[] = {
+        [](TCompleteModel&) {},
+        [](TCompleteModel& k) { k.frameVerts[4][1].y += 0.5f; },
+        [](TCompleteModel& k) { std::swap(k.tris[0].vert[0], k.tris[0].vert[1]); },
+        [](TCompleteModel& k) { k.keptFields.Clear(); },
+    };
+    for (std::size_t e = 0; e < std::size(edits); ++e) {
+        SCOPED_TRACE(e);
+        edits[e](*m);
+        const KeptFrameChecks c = CheckKeptFrames(*m);
+        std::vector<uint8_t> holds;
+        for (int f = 0; f < m->num_frames; ++f)
+            holds.push_back(KeptFrameHolds(*m, f) ? 1 : 0);
+        EXPECT_EQ(c.positions, holds);
+        EXPECT_EQ(c.normals, KeptNormalFrames(*m));
+        EXPECT_EQ(c.allPositions, KeptPositionsHold(*m));
+    }
 }
 
 TEST(KeptFields, ProjectFileBlockIsInvisibleToAReaderOfTheOlderLayout) {

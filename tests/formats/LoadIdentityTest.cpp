@@ -4,9 +4,12 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "formats/KeptQuake.h"
 #include "formats/Md2.h"
+#include "formats/Mdl.h"
 #include "formats/ModelFiles.h"
 #include "formats/Pcx.h"
 #include "tests/support/QuakeTestFiles.h"
@@ -156,11 +159,33 @@ TEST(LoadIdentity, EveryFixtureLoadsAsBefore) {
     }
 }
 
-// Frames read one at a time from a large file give the same model as a file read whole.
+// The MD2 file `bytes` with its GL commands moved before its frames, where a whole read keeps
+// them.
+std::vector<uint8_t> GlCommandsBeforeFrames(const std::vector<uint8_t>& bytes) {
+    auto field = [](const std::vector<uint8_t>& b, std::size_t at) {
+        int32_t v;
+        std::memcpy(&v, b.data() + at, 4);
+        return std::ptrdiff_t(v);
+    };
+    const std::ptrdiff_t frames = field(bytes, 56), gl = field(bytes, 60), end = field(bytes, 64);
+    std::vector<uint8_t> out(bytes.begin(), bytes.begin() + frames);
+    out.insert(out.end(), bytes.begin() + gl, bytes.begin() + end);
+    out.insert(out.end(), bytes.begin() + frames, bytes.begin() + gl);
+    const int32_t offsets[2] = {int32_t(frames + end - gl), int32_t(frames)};
+    std::memcpy(out.data() + 56, offsets, 8);
+    return out;
+}
+
+// Frames read a window at a time from a large file give the same model as a file read whole.
 TEST(LoadIdentity, StreamedFramesLoadAsAWholeFileDoes) {
     test::TempDir dir;
     WriteGenerated(dir);
-    std::vector<std::filesystem::path> files = {dir / "gen.md2"};
+    {
+        auto m = std::make_unique<TCompleteModel>();
+        ASSERT_TRUE(ReadModelFile(dir / "gen.md2", *m).ok);
+        test::WriteBytes(dir / "gl.md2", GlCommandsBeforeFrames(EncodeMd2(*m).bytes));
+    }
+    std::vector<std::filesystem::path> files = {dir / "gen.md2", dir / "gl.md2"};
     if (!test::SharedFixtures().empty())
         for (const char* name : {"md2/faerie.md2", "md2/dolphin.md2"})
             if (std::filesystem::exists(test::SharedFixtures() / name))
@@ -176,6 +201,95 @@ TEST(LoadIdentity, StreamedFramesLoadAsAWholeFileDoes) {
         const FileResult a = ReadMd2(*whole, file, context, int64_t(1) << 40);
         const FileResult b = ReadMd2(*streamed, file, context, 0);
         EXPECT_EQ(Describe(*whole, a), Describe(*streamed, b));
+        // What is kept of the file (normal indices, boxes, GL commands) too: both write back
+        // the same bytes.
+        EXPECT_TRUE(EncodeMd2(*whole).bytes == EncodeMd2(*streamed).bytes);
+        EXPECT_EQ(whole->keptFields.glCommands, streamed->keptFields.glCommands);
+        if (file.filename() == "gl.md2") {
+            EXPECT_FALSE(streamed->keptFields.glCommands.empty());
+        }
+    }
+}
+
+// MDL frames read through a window of the file give what a read of the whole file gives, on
+// whole files and on every cut of them: the model, the kept fields (the same bytes written
+// back) and the failures. Windows smaller than a frame and larger than all of them.
+TEST(LoadIdentity, StreamedMdlFramesLoadAsAWholeFileDoes) {
+    test::TempDir dir;
+    WriteGenerated(dir);
+    std::vector<std::filesystem::path> files = {dir / "gen.mdl"};
+    if (!test::SharedFixtures().empty())
+        for (const char* name : {"mdl/armor.mdl", "mdl/flame.mdl", "mdl/key_base.mdl",
+                                 "mdl/steg.mdl", "mdl/invalid.mdl"})
+            if (std::filesystem::exists(test::SharedFixtures() / name))
+                files.push_back(test::SharedFixtures() / name);
+    std::vector<std::filesystem::path> reads;
+    for (const auto& file : files) {
+        reads.push_back(file);
+        const std::vector<uint8_t> bytes = test::ReadBytes(file);
+        for (std::size_t k = 1; k <= 8; ++k) {
+            const std::size_t length = k == 8 ? bytes.size() - 1 : bytes.size() * k / 8;
+            const auto cut = dir / ("cut" + std::to_string(reads.size()) + ".mdl");
+            test::WriteBytes(
+                cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(length)));
+            reads.push_back(cut);
+        }
+    }
+    for (const auto& file : reads)
+        for (const std::size_t window : {std::size_t(7), std::size_t(1000), std::size_t(1) << 20}) {
+            SCOPED_TRACE(file.string() + ", window " + std::to_string(window));
+            auto whole = std::make_unique<TCompleteModel>();
+            auto streamed = std::make_unique<TCompleteModel>();
+            const FileResult a = ReadMdl(*whole, file, {}, uint64_t(1) << 40, window);
+            const FileResult b = ReadMdl(*streamed, file, {}, 0, window);
+            EXPECT_EQ(Describe(*whole, a), Describe(*streamed, b));
+            EXPECT_EQ(KeptMdlLines(*whole), KeptMdlLines(*streamed));
+            EXPECT_TRUE(EncodeMdl(*whole) == EncodeMdl(*streamed));
+        }
+}
+
+// A read that leaves the positions out (what `info` lists) takes every check a full read takes:
+// on whole files and on every cut of them it succeeds or fails with the same messages, and
+// gives the same model and MDL fields except for the vertices it leaves out.
+TEST(LoadIdentity, ReadWithoutPositionsChecksAsAFullReadDoes) {
+    test::TempDir dir;
+    WriteGenerated(dir);
+    std::vector<std::filesystem::path> files = {dir / "gen.md2", dir / "gen.mdl"};
+    if (!test::SharedFixtures().empty())
+        for (const char* name : {"md2/faerie.md2", "md2/invalid.md2", "mdl/armor.mdl",
+                                 "mdl/flame.mdl", "mdl/invalid.mdl"})
+            if (std::filesystem::exists(test::SharedFixtures() / name))
+                files.push_back(test::SharedFixtures() / name);
+    // Each file whole, then cut at a spread of lengths (the last one byte short).
+    std::vector<std::filesystem::path> reads;
+    for (const auto& file : files) {
+        reads.push_back(file);
+        const std::vector<uint8_t> bytes = test::ReadBytes(file);
+        for (std::size_t k = 1; k <= 12; ++k) {
+            const std::size_t length = k == 12 ? bytes.size() - 1 : bytes.size() * k / 12;
+            const auto cut = dir / (std::to_string(reads.size()) + file.extension().string());
+            test::WriteBytes(
+                cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(length)));
+            reads.push_back(cut);
+        }
+    }
+    for (const auto& file : reads) {
+        SCOPED_TRACE(file.string());
+        ModelFileContext listing;
+        listing.positions = false;
+        auto full = std::make_unique<TCompleteModel>();
+        auto listed = std::make_unique<TCompleteModel>();
+        const FileResult a = ReadModelFile(file, *full, {});
+        const FileResult b = ReadModelFile(file, *listed, listing);
+        EXPECT_EQ(KeptMdlLines(*full), KeptMdlLines(*listed));
+        EXPECT_EQ(full->keptFields.Empty(), listed->keptFields.Empty());
+        for (int f = 0; f < listed->num_frames; ++f)
+            EXPECT_TRUE(listed->frameVerts[std::size_t(f)].empty());
+        EXPECT_TRUE(listed->workVerts.empty());
+        full->workVerts.clear();
+        for (auto& frame : full->frameVerts)
+            frame.clear();
+        EXPECT_EQ(Describe(*full, a), Describe(*listed, b));
     }
 }
 

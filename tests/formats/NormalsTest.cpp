@@ -141,6 +141,16 @@ TEST(Normals, EveryFixtureFrameMatchesThePlainSearch) {
                 ASSERT_EQ(serial[std::size_t(f)],
                           PlainFrameIndices(m, m.frameVerts[std::size_t(f)]))
                     << entry.path() << " frame " << f;
+            // Frames marked to be skipped stay empty and the others come out the same, on a
+            // given pool and on the program's own.
+            std::vector<uint8_t> skip(std::size_t(m.num_frames), 0);
+            for (std::size_t f = 0; f < skip.size(); f += 3)
+                skip[f] = 1;
+            for (const auto& some :
+                 {ModelNormalIndices(m, three, &skip), ModelNormalIndices(m, &skip)})
+                for (std::size_t f = 0; f < skip.size(); ++f)
+                    ASSERT_EQ(some[f], skip[f] ? std::vector<uint8_t>{} : serial[f])
+                        << entry.path() << " frame " << f;
         }
     }
     EXPECT_GT(models, 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "tests/support/TestSupport.h"
 
 using namespace velmora;
@@ -50,4 +52,32 @@ TEST(QuakeIo, ReaderStopsAtTheEnd) {
     EXPECT_THROW(r.Seek(7), quake::Truncated);
     r.Seek(2);
     EXPECT_THROW(r.Skip(5), quake::Truncated);
+}
+
+// A streamed save writes the pieces in order; one whose encoder throws keeps the old file, leaves
+// no temporary file and passes the exception on.
+TEST(QuakeIo, StreamedSaveKeepsTheOldFileWhenTheEncoderThrows) {
+    TempDir dir;
+    const auto target = dir / "model.mdl";
+    std::error_code reason;
+    ASSERT_TRUE(quake::WriteStreamed(
+        target,
+        [](quake::ByteSink& sink) {
+            const uint8_t a[] = {1, 2}, b[] = {3};
+            sink.Put(a, 2);
+            sink.Put(b, 1);
+        },
+        reason));
+    EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_THROW(quake::WriteStreamed(
+                     target,
+                     [](quake::ByteSink& sink) {
+                         const uint8_t c[] = {9};
+                         sink.Put(c, 1);
+                         throw std::runtime_error("out of memory");
+                     },
+                     reason),
+                 std::runtime_error);
+    EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
