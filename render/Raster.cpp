@@ -741,24 +741,26 @@ void DrawSpan(const SpanTarget& target, int64_t row, const Edge& ea, const Edge&
             const uint8_t* const shade = target.shade;
             float z = z0;
             int32_t i = i0;
+            // What a pixel that passes the depth test gets, whichever way its texel was found.
+            const auto put = [&](int64_t x, int64_t offset) {
+                const uint8_t texel = tex[offset];
+                depths[x] = z;
+                if constexpr (kind == Fill::TexturedGouraud)
+                    pixels[x] = shade[std::size_t(texel) * 256 +
+                                      std::size_t((kClamp ? ClampIntensity(i) : i) >> 22)];
+                else
+                    pixels[x] = texel;
+                if constexpr (kRecords)
+                    recs[x] = int32_t(offset);
+            };
             if constexpr (kTexels == Texels::Inside) {
                 // Every coordinate lies in [0, 2^31): 64-bit sums give the 32-bit ones' values
                 // and index without widening.
                 int64_t u = int32_t(u0), vv = int32_t(v0);
                 const int64_t du64 = int32_t(du), dv64 = int32_t(dv);
                 for (int64_t x = -count; x != 0; ++x) {
-                    if (z > depths[x]) {
-                        const int64_t offset = offsets[vv >> 16] + (u >> 16);
-                        const uint8_t texel = tex[offset];
-                        depths[x] = z;
-                        if constexpr (kind == Fill::TexturedGouraud)
-                            pixels[x] = shade[std::size_t(texel) * 256 +
-                                              std::size_t((kClamp ? ClampIntensity(i) : i) >> 22)];
-                        else
-                            pixels[x] = texel;
-                        if constexpr (kRecords)
-                            recs[x] = int32_t(offset);
-                    }
+                    if (z > depths[x])
+                        put(x, offsets[vv >> 16] + (u >> 16));
                     u += du64;
                     vv += dv64;
                     z += dz;
@@ -781,16 +783,7 @@ void DrawSpan(const SpanTarget& target, int64_t row, const Edge& ea, const Edge&
                         col = Wrap(col, tw);
                         r = std::clamp(r, 0, th);
                     }
-                    const int32_t offset = offsets[r] + col;
-                    const uint8_t texel = tex[offset];
-                    depths[x] = z;
-                    if constexpr (kind == Fill::TexturedGouraud)
-                        pixels[x] = shade[std::size_t(texel) * 256 +
-                                          std::size_t((kClamp ? ClampIntensity(i) : i) >> 22)];
-                    else
-                        pixels[x] = texel;
-                    if constexpr (kRecords)
-                        recs[x] = offset;
+                    put(x, offsets[r] + col);
                 }
                 u += du;
                 vv += dv;

@@ -211,6 +211,26 @@ TEST(LoadIdentity, StreamedFramesLoadAsAWholeFileDoes) {
     }
 }
 
+// Each file whole, then cut into `pieces` lengths spread over it (the last one byte short),
+// the cuts written into dir.
+std::vector<std::filesystem::path> WholeAndCut(const std::vector<std::filesystem::path>& files,
+                                               std::size_t pieces, const test::TempDir& dir) {
+    std::vector<std::filesystem::path> reads;
+    for (const auto& file : files) {
+        reads.push_back(file);
+        const std::vector<uint8_t> bytes = test::ReadBytes(file);
+        for (std::size_t k = 1; k <= pieces; ++k) {
+            const std::size_t length = k == pieces ? bytes.size() - 1 : bytes.size() * k / pieces;
+            const auto cut =
+                dir / ("cut" + std::to_string(reads.size()) + file.extension().string());
+            test::WriteBytes(
+                cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(length)));
+            reads.push_back(cut);
+        }
+    }
+    return reads;
+}
+
 // MDL frames read through a window of the file give what a read of the whole file gives, on
 // whole files and on every cut of them: the model, the kept fields (the same bytes written
 // back) and the failures. Windows smaller than a frame and larger than all of them.
@@ -223,19 +243,7 @@ TEST(LoadIdentity, StreamedMdlFramesLoadAsAWholeFileDoes) {
                                  "mdl/steg.mdl", "mdl/invalid.mdl"})
             if (std::filesystem::exists(test::SharedFixtures() / name))
                 files.push_back(test::SharedFixtures() / name);
-    std::vector<std::filesystem::path> reads;
-    for (const auto& file : files) {
-        reads.push_back(file);
-        const std::vector<uint8_t> bytes = test::ReadBytes(file);
-        for (std::size_t k = 1; k <= 8; ++k) {
-            const std::size_t length = k == 8 ? bytes.size() - 1 : bytes.size() * k / 8;
-            const auto cut = dir / ("cut" + std::to_string(reads.size()) + ".mdl");
-            test::WriteBytes(
-                cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(length)));
-            reads.push_back(cut);
-        }
-    }
-    for (const auto& file : reads)
+    for (const auto& file : WholeAndCut(files, 8, dir))
         for (const std::size_t window : {std::size_t(7), std::size_t(1000), std::size_t(1) << 20}) {
             SCOPED_TRACE(file.string() + ", window " + std::to_string(window));
             auto whole = std::make_unique<TCompleteModel>();
@@ -260,19 +268,7 @@ TEST(LoadIdentity, ReadWithoutPositionsChecksAsAFullReadDoes) {
                                  "mdl/flame.mdl", "mdl/invalid.mdl"})
             if (std::filesystem::exists(test::SharedFixtures() / name))
                 files.push_back(test::SharedFixtures() / name);
-    // Each file whole, then cut at a spread of lengths (the last one byte short).
-    std::vector<std::filesystem::path> reads;
-    for (const auto& file : files) {
-        reads.push_back(file);
-        const std::vector<uint8_t> bytes = test::ReadBytes(file);
-        for (std::size_t k = 1; k <= 12; ++k) {
-            const std::size_t length = k == 12 ? bytes.size() - 1 : bytes.size() * k / 12;
-            const auto cut = dir / (std::to_string(reads.size()) + file.extension().string());
-            test::WriteBytes(
-                cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(length)));
-            reads.push_back(cut);
-        }
-    }
+    const std::vector<std::filesystem::path> reads = WholeAndCut(files, 12, dir);
     for (const auto& file : reads) {
         SCOPED_TRACE(file.string());
         ModelFileContext listing;
