@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {100, 200, 300, 400},
                 {5, 20, -1},
                 2.0f},
-        // Beyond the Part's +-100000 start values the box still comes from the vertices.
+        // Beyond the +-100000 start values the box still comes from the vertices.
         FitCase{"HugeModel",
                 SelectFaces,
                 {{200000, 0, 0}, {300000, 10, 0}, {250000, 5, 0}},

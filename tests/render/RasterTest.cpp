@@ -7,6 +7,7 @@
 
 #include "render/Raster.h"
 #include "render/Surface.h"
+#include "tests/render/ReferenceRaster.h"
 #include "tests/render/RenderTestUtil.h"
 
 namespace velmora {
@@ -32,108 +33,10 @@ std::vector<int> Range(int from, int to) { // inclusive
 }
 
 // ---------------------------------------------------------------------------------------
-// Straight transcriptions of the line walks, stepping through every point. The primitives
-// jump over the stretches that lie off the surface; these say what they must still draw.
+// Lines and polygons against the step-by-step walks of tests/render/ReferenceRaster.h.
 
-struct RefWalk {
-    template <class Plot> static void Run(int64_t x, int64_t y, int64_t x2, int64_t y2, Plot plot) {
-        const int64_t dx = x2 - x, dy = y2 - y;
-        const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
-        const int64_t xs = (dx > 0) - (dx < 0), ys = (dy > 0) - (dy < 0);
-        if (adx == 0 && ady == 0)
-            return;
-        if (ady < adx) {
-            int64_t err = adx >> 1;
-            for (int64_t n = 0; n < adx; ++n) {
-                plot(x, y);
-                err += ady;
-                x += xs;
-                if (err > adx) {
-                    err -= adx;
-                    y += ys;
-                }
-            }
-        } else {
-            int64_t err = ady >> 1;
-            for (int64_t n = 0; n < ady; ++n) {
-                plot(x, y);
-                err += adx;
-                y += ys;
-                if (err > ady) {
-                    err -= ady;
-                    x += xs;
-                }
-            }
-        }
-    }
-};
-
-void RefDrawLine(TDIBitmap8& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
-    const int64_t W = s.width, H = s.rows;
-    if ((x1 < 0 && x2 < 0) || (x1 >= W && x2 >= W) || (y1 < 0 && y2 < 0) || (y1 >= H && y2 >= H))
-        return;
-    if (x2 < x1) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    if (x1 == x2) {
-        if (y1 < 0)
-            y1 = 0;
-        if (y2 < 0)
-            y2 = 0;
-        if (y1 >= H)
-            y1 = H - 1;
-        if (y2 >= H)
-            y2 = H;
-    } else if (y1 == y2) {
-        if (x1 < 0)
-            x1 = 0;
-        if (x2 < 0)
-            x2 = 0;
-        if (x1 >= W)
-            x1 = W - 1;
-        if (x2 >= W)
-            x2 = W - 1;
-    } else {
-        const double m = double(y2 - y1) / double(x2 - x1), b = double(y1) - m * double(x1);
-        if (x1 < 0) {
-            x1 = 0;
-            y1 = int64_t(b);
-        }
-        if (x2 < 0) {
-            x2 = 0;
-            y2 = int64_t(b);
-        }
-        if (x1 >= W) {
-            x1 = W - 1;
-            y1 = int64_t(b + double(W - 1) * m);
-        }
-        if (x2 >= W) {
-            x2 = W - 1;
-            y2 = int64_t(b + double(W - 1) * m);
-        }
-        if (y1 < 0) {
-            y1 = 0;
-            x1 = int64_t(-b / m);
-        }
-        if (y2 < 0) {
-            y2 = 0;
-            x2 = int64_t(-b / m);
-        }
-        if (y1 >= H) {
-            y1 = H - 1;
-            x1 = int64_t((double(H - 1) - b) / m);
-        }
-        if (y2 >= H) {
-            y2 = H - 1;
-            x2 = int64_t((double(H - 1) - b) / m);
-        }
-    }
-    RefWalk::Run(x1, y1, x2, y2, [&](int64_t x, int64_t y) {
-        if (x >= 0 && x < W && y >= 0 && y < H)
-            *s.PixelAddress(int(x), int(y)) = c;
-    });
-}
+using reference::RefDrawLine;
+using reference::RefWalk;
 
 void RefFillPolygon(TDIBitmap8& s, const std::vector<ScreenPoint>& p, uint8_t c) {
     const int64_t H = s.rows;
