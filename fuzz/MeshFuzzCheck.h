@@ -1,8 +1,11 @@
 #pragma once
 // What every mesh import that was accepted must leave behind: counts, arrays and indices in
 // step, so the editor can draw and save the model.
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 
+#include "formats/ImportMesh.h"
 #include "model/Model.h"
 
 namespace velmora::fuzz {
@@ -31,6 +34,19 @@ inline void CheckModel(TCompleteModel& m) {
             if (t.vert[k] < 0 || t.vert[k] >= m.num_xyz || t.st[k] < 0 || t.st[k] >= m.num_st)
                 __builtin_trap();
     m.UpdateNormals();
+}
+
+// Imports into a fresh target in both modes (appended vertices, an appended frame) through
+// `import(model, options)` and checks what each leaves.
+template <class Import> void ImportInBothModes(Import import) {
+    for (uint8_t mode : {ImportAppendVerts, ImportAppendFrame}) {
+        auto model = std::make_unique<TCompleteModel>();
+        MakeTarget(*model);
+        ImportOptions options;
+        options.mode = mode;
+        import(*model, options);
+        CheckModel(*model);
+    }
 }
 
 } // namespace velmora::fuzz

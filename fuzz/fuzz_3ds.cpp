@@ -3,20 +3,14 @@
 // model whole.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "formats/ThreeDs.h"
 #include "fuzz/MeshFuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
-    for (uint8_t mode : {ImportAppendVerts, ImportAppendFrame}) {
-        auto model = std::make_unique<TCompleteModel>();
-        fuzz::MakeTarget(*model);
-        ImportOptions options;
-        options.mode = mode;
-        Read3ds(*model, std::span(data, size), options, "fuzz.3ds");
-        fuzz::CheckModel(*model);
-    }
+    fuzz::ImportInBothModes([&](TCompleteModel& model, const ImportOptions& options) {
+        Read3ds(model, std::span(data, size), options, "fuzz.3ds");
+    });
     return 0;
 }

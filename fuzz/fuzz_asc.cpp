@@ -2,7 +2,6 @@
 // without reading out of bounds; what is read must join a model in both import modes.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "formats/Asc.h"
 #include "fuzz/MeshFuzzCheck.h"
@@ -12,13 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const AscParse parsed = ParseAsc(std::span(data, size));
     if (parsed.code != AscOk)
         return 0;
-    for (uint8_t mode : {ImportAppendVerts, ImportAppendFrame}) {
-        auto model = std::make_unique<TCompleteModel>();
-        fuzz::MakeTarget(*model);
-        ImportOptions options;
-        options.mode = mode;
-        ApplyImportMesh(*model, parsed.mesh, options, "fuzz.asc");
-        fuzz::CheckModel(*model);
-    }
+    fuzz::ImportInBothModes([&](TCompleteModel& model, const ImportOptions& options) {
+        ApplyImportMesh(model, parsed.mesh, options, "fuzz.asc");
+    });
     return 0;
 }

@@ -2,20 +2,14 @@
 // or reading out of bounds, and what it adds in either import mode must keep the model whole.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "formats/Sqf.h"
 #include "fuzz/MeshFuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
-    for (uint8_t mode : {ImportAppendVerts, ImportAppendFrame}) {
-        auto model = std::make_unique<TCompleteModel>();
-        fuzz::MakeTarget(*model);
-        ImportOptions options;
-        options.mode = mode;
-        ReadSqf(*model, std::span(data, size), options, "fuzz.sqf");
-        fuzz::CheckModel(*model);
-    }
+    fuzz::ImportInBothModes([&](TCompleteModel& model, const ImportOptions& options) {
+        ReadSqf(model, std::span(data, size), options, "fuzz.sqf");
+    });
     return 0;
 }

@@ -152,7 +152,7 @@ inline int32_t Texel(const TDIBitmap8& s, int32_t u16, int32_t v16) {
 }
 
 inline void RefSpan(Kind kind, TDIBitmap8& s, int64_t row, const RefEdge& ea, const RefEdge& eb,
-             int colour, const uint8_t* tex, int32_t* records) {
+                    int colour, const uint8_t* tex, int32_t* records) {
     struct End {
         float x, s, t, z;
         int32_t i;
@@ -245,7 +245,7 @@ inline void RefSpan(Kind kind, TDIBitmap8& s, int64_t row, const RefEdge& ea, co
 }
 
 inline void RefTriangle(Kind kind, TDIBitmap8& s, const ScreenVertex* v0, const ScreenVertex* v1,
-                 const ScreenVertex* v2, int colour, const uint8_t* tex, int32_t* records) {
+                        const ScreenVertex* v2, int colour, const uint8_t* tex, int32_t* records) {
     const ScreenVertex* v[3] = {v0, v1, v2};
     int top = 0;
     for (int k = 1; k < 3; ++k)
