@@ -14,7 +14,7 @@ using test::BinFolder;
 using test::RunCommand;
 using test::TempDir;
 
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+const auto Quote = test::Quoted;
 
 struct Kind {
     const char* extension;

@@ -9,9 +9,7 @@
 namespace velmora {
 namespace {
 
-std::string Cli(const std::string& args) {
-    return "'" + (test::BinFolder() / "velmora-cli").string() + "' " + args;
-}
+std::string Cli(const std::string& args) { return test::CliCommand(args); }
 
 TEST(CliCheck, ChecksForTheFilesGameAndReportsInJson) {
     test::TempDir dir;
@@ -19,7 +17,7 @@ TEST(CliCheck, ChecksForTheFilesGameAndReportsInJson) {
     layout.skinwidth = 10; // not a multiple of 4
     layout.frameGroups = {2, 0};
     test::WriteBytes(dir / "m.mdl", layout.Bytes());
-    const std::string file = "'" + (dir / "m.mdl").string() + "'";
+    const std::string file = test::Quoted(dir / "m.mdl");
 
     std::string out;
     ASSERT_EQ(test::RunCommand(Cli("check --json " + file), &out), 0) << out;

@@ -16,11 +16,10 @@ using velmora::test::TempDir;
 namespace {
 
 int Cli(const std::string& args, std::string* output = nullptr) {
-    return velmora::test::RunCommand(
-        "'" + (velmora::test::BinFolder() / "velmora-cli").string() + "' " + args, output);
+    return velmora::test::RunCommand(velmora::test::CliCommand(args), output);
 }
 
-std::string Q(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+const auto Q = velmora::test::Quoted;
 
 class CliConvert : public ::testing::TestWithParam<const char*> {};
 

@@ -14,11 +14,8 @@ using test::ReadBytes;
 using test::RunCommand;
 using test::TempDir;
 
-std::string Cli(const std::string& args) {
-    return "'" + (BinFolder() / "velmora-cli").string() + "' " + args;
-}
-
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+const auto Cli = test::CliCommand;
+const auto Quote = test::Quoted;
 
 // A tiny model: two frames of one triangle.
 std::filesystem::path SmallModel(const TempDir& dir) {

@@ -15,8 +15,8 @@ using test::WriteBytes;
 
 std::string KeysCli(const std::string& arguments, const TempDir& home) {
     // A private configuration folder, so the user's own bindings never take part.
-    return "XDG_CONFIG_HOME='" + home.path().string() + "' '" +
-           (BinFolder() / "velmora-cli").string() + "' keys " + arguments;
+    return "XDG_CONFIG_HOME=" + test::Quoted(home.path()) + " " +
+           test::CliCommand("keys " + arguments);
 }
 
 TEST(KeysCommand, ListsTheShippedBindingsUnlessTheUserHasTheirOwn) {
@@ -42,7 +42,7 @@ TEST(KeysCommand, MarksUnknownCommandsAndRefusesMissingFiles) {
     const std::string rec = std::string("\"Warp\" = Q\0sCa \"Main\"\r\n", 23);
     WriteBytes(home / "x.key", std::vector<uint8_t>(rec.begin(), rec.end()));
     std::string out;
-    ASSERT_EQ(RunCommand(KeysCli("'" + (home / "x.key").string() + "'", home), &out), 0);
+    ASSERT_EQ(RunCommand(KeysCli(test::Quoted(home / "x.key"), home), &out), 0);
     EXPECT_EQ(out, "Main\tWarp\tCtrl+Q\t(no such command)\n");
     EXPECT_EQ(RunCommand(KeysCli("'" + (home / "none.key").string() + "' 2>/dev/null", home)), 1);
 }

@@ -15,10 +15,8 @@ namespace fs = std::filesystem;
 using test::RunCommand;
 using test::TempDir;
 
-std::string Cli(const std::string& args) {
-    return "'" + (test::BinFolder() / "velmora-cli").string() + "' " + args + " 2>&1";
-}
-std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Cli(const std::string& args) { return test::CliCommand(args) + " 2>&1"; }
+const auto Q = test::Quoted;
 
 // Three frames of one triangle, the last two named alike.
 fs::path ThreeFrames(const TempDir& dir) {

@@ -13,8 +13,7 @@ using test::TempDir;
 using test::WriteBytes;
 
 std::string PaletteCli(const std::filesystem::path& source, const std::filesystem::path& out) {
-    return "'" + (BinFolder() / "velmora-cli").string() + "' palette '" + source.string() + "' '" +
-           out.string() + "'";
+    return test::CliCommand("palette " + test::Quoted(source) + " " + test::Quoted(out));
 }
 
 std::vector<uint8_t> SomePalette() {
@@ -61,7 +60,7 @@ TEST(PaletteCommand, RefusesWhatIsNoPalette) {
     WriteBytes(dir / "p.lmp", SomePalette());
     WriteBytes(dir / "blocker", {1});
     EXPECT_EQ(RunCommand(PaletteCli(dir / "p.lmp", dir / "blocker" / "x.pal")), 1);
-    EXPECT_EQ(RunCommand("'" + (BinFolder() / "velmora-cli").string() + "' palette only-one"), 2);
+    EXPECT_EQ(RunCommand(test::CliCommand("palette only-one")), 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "x.pal"));
 }
 

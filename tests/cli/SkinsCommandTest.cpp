@@ -15,10 +15,8 @@ using test::BinFolder;
 using test::RunCommand;
 using test::TempDir;
 
-std::string Cli(const std::string& args) {
-    return "'" + (BinFolder() / "velmora-cli").string() + "' " + args + " 2>&1";
-}
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Cli(const std::string& args) { return test::CliCommand(args) + " 2>&1"; }
+const auto Quote = test::Quoted;
 
 // One triangle, one frame, and 8 x 4 skins whose pixels are 10 i + x and whose palettes start
 // with 3 i; `names` gives the skins' names (empty: none).

@@ -49,6 +49,13 @@ private:
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 
+// A path in single quotes, for a shell command line.
+inline std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+// The command line that runs the built velmora-cli with `args`.
+inline std::string CliCommand(const std::string& args) {
+    return Quoted(BinFolder() / "velmora-cli") + " " + args;
+}
+
 // Runs a shell command, returning its exit status and capturing standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 bool HaveTool(const std::string& name);
