@@ -54,12 +54,21 @@ void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& b
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+namespace {
 #ifdef _WIN32
+FILE* OpenPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
+int ClosePipe(FILE* pipe) { return _pclose(pipe); }
+#else
+FILE* OpenPipe(const std::string& command) { return popen(command.c_str(), "r"); }
+int ClosePipe(FILE* pipe) {
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+} // namespace
 
-// A Windows build runs its tests under cmd.exe, where the POSIX tools the commands name are
-// absent: no test runs commands there, and none drops rights.
 int RunCommand(const std::string& command, std::string* output) {
-    FILE* pipe = _popen((command + " 2>&1").c_str(), "r");
+    FILE* pipe = OpenPipe(command + " 2>&1");
     if (!pipe)
         return -1;
     std::array<char, 4096> buf{};
@@ -67,11 +76,16 @@ int RunCommand(const std::string& command, std::string* output) {
     std::size_t n;
     while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
         text.append(buf.data(), n);
+    const int status = ClosePipe(pipe);
     if (output)
         *output = text;
-    return _pclose(pipe);
+    return status;
 }
 
+#ifdef _WIN32
+
+// A Windows build runs its tests under cmd.exe, where the POSIX tools the commands name are
+// absent: no test runs commands there, and none drops rights.
 bool HaveTool(const std::string&) { return false; }
 
 bool RunUnprivileged(const std::function<void()>& body) {
@@ -80,21 +94,6 @@ bool RunUnprivileged(const std::function<void()>& body) {
 }
 
 #else
-
-int RunCommand(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    std::array<char, 4096> buf{};
-    std::string text;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        text.append(buf.data(), n);
-    const int status = pclose(pipe);
-    if (output)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool HaveTool(const std::string& name) {
     return RunCommand("command -v " + name + " >/dev/null") == 0;
