@@ -1,4 +1,5 @@
 #include "ui/MainWindow.h"
+#include "ui/ActionUndoItem.h"
 
 #include <cmath>
 #include <utility>
@@ -60,19 +61,6 @@ constexpr int GridSizeMinWidth = 624;
 constexpr int SelectCaptionMinWidth = 540;
 } // namespace
 
-// Binds an undo list to its Edit menu item.
-class TMainForm::UndoItem : public UndoMenuItem {
-public:
-    explicit UndoItem(QAction* action) : action_(action) {}
-    void SetUndoMenuState(bool enabled, const std::string& caption) override {
-        action_->setEnabled(enabled);
-        action_->setText(Q(caption));
-    }
-
-private:
-    QAction* action_;
-};
-
 TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     : QMainWindow(parent), app_(app), router_(app), commandLineFile_(std::move(commandLineFile)) {
     setWindowTitle("Velmora");
@@ -127,8 +115,8 @@ TMainForm::TMainForm(Application& app, QString commandLineFile, QWidget* parent)
     RefreshEffectRangeLimits();
     app_.commands.FileContext().defaultPalette = &GlobalPalette();
 
-    undoItem_ = std::make_unique<UndoItem>(undoAction_);
-    redoItem_ = std::make_unique<UndoItem>(redoAction_);
+    undoItem_ = std::make_unique<ActionUndoItem>(undoAction_);
+    redoItem_ = std::make_unique<ActionUndoItem>(redoAction_);
     app_.mainUndo.menuItem = undoItem_.get();
     app_.mainRedo.menuItem = redoItem_.get();
     app_.mainUndo.UpdateMenu();

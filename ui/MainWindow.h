@@ -36,6 +36,8 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class ActionUndoItem;
+
 class TAboutBox;
 class TDragPanel;
 class THelpWindow;
@@ -192,8 +194,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class UndoItem;
-
     // Construction (MainWindow.cpp, MainMenu.cpp, MainPanels.cpp).
     void BuildMenus();
     void BuildSidePanel();
@@ -332,7 +332,7 @@ private:
     QComboBox* anims_ = nullptr;
     QTimer repeatTimer_;
     int repeatDelta_ = 0;
-    std::unique_ptr<UndoItem> undoItem_, redoItem_;
+    std::unique_ptr<ActionUndoItem> undoItem_, redoItem_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     // Windows created hidden at start-up.

@@ -1,4 +1,5 @@
 #include "ui/SkinEditForm.h"
+#include "ui/ActionUndoItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,18 +73,6 @@ private:
     TSkinEditForm* form_;
 };
 
-class TSkinEditForm::UndoItem : public UndoMenuItem {
-public:
-    explicit UndoItem(QAction* action) : action_(action) {}
-    void SetUndoMenuState(bool enabled, const std::string& caption) override {
-        action_->setEnabled(enabled);
-        action_->setText(Q(caption));
-    }
-
-private:
-    QAction* action_;
-};
-
 TSkinEditForm::TSkinEditForm(Application& app, const TCursors& cursors, QWidget* parent)
     : QMainWindow(parent, Qt::Window), app_(app), cursors_(cursors), editor_(app) {
     setWindowTitle("Model Skins");
@@ -131,8 +120,8 @@ TSkinEditForm::TSkinEditForm(Application& app, const TCursors& cursors, QWidget*
     resizeSkin_ = new TResizeSkinForm(this);
     getPosition_ = new TGetPositionForm(this);
 
-    undoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Undo"));
-    redoItem_ = std::make_unique<UndoItem>(Action("&Edit/&Redo"));
+    undoItem_ = std::make_unique<ActionUndoItem>(Action("&Edit/&Undo"));
+    redoItem_ = std::make_unique<ActionUndoItem>(Action("&Edit/&Redo"));
     app_.skinUndo.menuItem = undoItem_.get();
     app_.skinRedo.menuItem = redoItem_.get();
     app_.skinUndo.UpdateMenu();

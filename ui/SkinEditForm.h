@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace velmora {
 
+class ActionUndoItem;
+
 class Application;
 class TCursors;
 class TDragPanel;
@@ -84,7 +86,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class UndoItem;
     friend class TSkinView;
 
     void BuildMenus();
@@ -108,7 +109,7 @@ private:
     const TCursors& cursors_;
     SkinEditor editor_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::unique_ptr<UndoItem> undoItem_, redoItem_;
+    std::unique_ptr<ActionUndoItem> undoItem_, redoItem_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QToolButton*> buttons_;
     QHash<QString, QLabel*> labels_;

@@ -1,4 +1,5 @@
 #include "ui/SkinPainterForm.h"
+#include "ui/ActionUndoItem.h"
 
 #include <cstring>
 
@@ -31,18 +32,6 @@ namespace velmora {
 namespace {
 constexpr int BottomPanelHeight = 30;
 } // namespace
-
-class TSkinPainterForm::UndoItem : public UndoMenuItem {
-public:
-    explicit UndoItem(QAction* action) : action_(action) {}
-    void SetUndoMenuState(bool enabled, const std::string& caption) override {
-        action_->setEnabled(enabled);
-        action_->setText(QString::fromStdString(caption));
-    }
-
-private:
-    QAction* action_;
-};
 
 TSkinPainterForm::TSkinPainterForm(Application& app, QWidget* parent)
     : QMainWindow(parent, Qt::Window), app_(app), painter_(app.painterUndo, app.painterRedo) {
@@ -84,8 +73,8 @@ TSkinPainterForm::TSkinPainterForm(Application& app, QWidget* parent)
         app_.notifier.Post(Notification::ReloadSkin);
         SkinChanged();
     };
-    undoItem_ = std::make_unique<UndoItem>(Action("Edit/Undo"));
-    redoItem_ = std::make_unique<UndoItem>(Action("Edit/Redo"));
+    undoItem_ = std::make_unique<ActionUndoItem>(Action("Edit/Undo"));
+    redoItem_ = std::make_unique<ActionUndoItem>(Action("Edit/Redo"));
     app_.painterUndo.menuItem = undoItem_.get();
     app_.painterRedo.menuItem = redoItem_.get();
     app_.painterUndo.UpdateMenu();

@@ -25,6 +25,8 @@ class QToolButton;
 
 namespace velmora {
 
+class ActionUndoItem;
+
 class Application;
 class TColourGrid;
 class TPainterView;
@@ -127,8 +129,7 @@ private:
     QLabel* vValue_ = nullptr;
     QLabel* keyLabel_ = nullptr;
 
-    class UndoItem;
-    std::unique_ptr<UndoItem> undoItem_, redoItem_;
+    std::unique_ptr<ActionUndoItem> undoItem_, redoItem_;
 };
 
 } // namespace velmora
