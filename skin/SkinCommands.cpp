@@ -136,7 +136,8 @@ int SkinEditor::GetPosition(const GetPositionOptions& options) {
 bool SkinEditor::CanAddSkin() const { return app_.Model().num_skins < MaxSkins; }
 
 void SkinEditor::AfterSkinsChanged() {
-    // The painter's records name a skin by slot: they no longer fit once slots move.
+    // The painter's records name a skin by slot and hold its old pixels: they no longer fit
+    // once slots move or a skin is cleared or resized.
     app_.painterUndo.ClearAll();
     app_.painterRedo.ClearAll();
     app_.SetModified();
@@ -191,12 +192,7 @@ int SkinEditor::ClearSkinClick() {
                                "Are you Sure you want to clear the current Skin?") != Answer::Yes)
         return 0;
     ClearSkin(m, CurrentSkin());
-    app_.painterUndo.ClearAll();
-    app_.painterRedo.ClearAll();
-    app_.SetModified();
-    Reload();
-    Redrawn();
-    SkinChanged();
+    AfterSkinsChanged();
     return 1;
 }
 
