@@ -18,16 +18,10 @@ constexpr const char* TooManySkins = "Too Many Skins to load. File Open aborted.
 constexpr const char* TooManyFrames = "Too Many Frames to load. File Open aborted.";
 constexpr int64_t FrameHeadSize = 40;
 
-// The first check a file failed: the message shown for it and, for velmora-cli, which check.
-struct Fault {
-    const char* message = nullptr;
-    std::string detail;
-    explicit operator bool() const { return message != nullptr; }
-};
+using quake::Fault;
+using quake::Str;
 
 Fault Bad(std::string detail) { return {NotMd2, std::move(detail)}; }
-
-std::string Str(int64_t v) { return std::to_string(v); }
 
 // A section of `size` bytes at `offset` lies inside the file; an empty one may be anywhere.
 bool Inside(int64_t offset, int64_t size, int64_t fileSize, int64_t& extent) {

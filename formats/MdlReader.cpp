@@ -51,16 +51,10 @@ MdlHeader ReadHeader(quake::ByteReader& r) {
     return h;
 }
 
-// The first check a file failed: the message shown for it and, for velmora-cli, which check.
-struct Fault {
-    const char* message = nullptr;
-    std::string detail;
-    explicit operator bool() const { return message != nullptr; }
-};
+using quake::Fault;
+using quake::Str;
 
 Fault Bad(std::string detail) { return {NotMdl, std::move(detail)}; }
-
-std::string Str(int64_t v) { return std::to_string(v); }
 
 Fault CheckHeader(const MdlHeader& h) {
     if (h.ident != IdentIDPO || h.version != MdlVersion)

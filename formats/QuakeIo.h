@@ -134,6 +134,16 @@ private:
     bool failed_ = false;
 };
 
+// The first check a file failed: the message shown for it and, for velmora-cli, which check.
+struct Fault {
+    const char* message = nullptr;
+    std::string detail;
+    explicit operator bool() const { return message != nullptr; }
+};
+
+// A number as a reader's fault details spell it.
+inline std::string Str(int64_t v) { return std::to_string(v); }
+
 class ByteWriter {
 public:
     std::vector<uint8_t> bytes;
