@@ -668,6 +668,8 @@ private slots:
         h.Show();
         h.window->close();
         h.window.reset();
+        // The undo lists no longer name the window's menu items.
+        QVERIFY(!h.app->mainUndo.menuItem && !h.app->mainRedo.menuItem);
         for (int n = 0; n < int(Notification::Count); ++n)
             h.app->notifier.Post(Notification(n));
         h.app->mainUndo.UpdateMenu();
